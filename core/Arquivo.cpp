@@ -1,0 +1,184 @@
+#include "Arquivo.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace drelvano {
+namespace {
+
+bool PastaExiste(const std::string& caminho) {
+  std::filesystem::path p(caminho);
+  std::filesystem::path pasta = p.parent_path();
+  if (pasta.empty()) return true;  // relative to the current directory
+  struct stat st {};
+  return ::stat(pasta.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+[[noreturn]] void LancarErrno(int numero, const std::string& caminho = {}) {
+  LancarErroES(CodigoDoErrno(numero, caminho));
+}
+
+// Takes the lock of the share mode; a lock held elsewhere is a sharing
+// conflict. File systems without flock are used unlocked.
+void Travar(int fd, int modo) {
+  while (::flock(fd, modo | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EWOULDBLOCK) LancarErroES(kErroCompartilhamento);
+    if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) return;
+    LancarErrno(errno);
+  }
+}
+
+int Abrir(const std::string& caminho, int flags) {
+  for (;;) {
+    int fd = ::open(caminho.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EINTR) LancarErrno(errno, caminho);
+  }
+}
+
+}  // namespace
+
+int CodigoDoErrno(int numero, const std::string& caminho) {
+  // Nearest Windows system error code for every errno these calls can meet.
+  switch (numero) {
+    case 0: return 0;
+    case ENOENT: return caminho.empty() || PastaExiste(caminho) ? kErroArquivoNaoEncontrado
+                                                                 : kErroCaminhoInvalido;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return kErroCaminhoInvalido;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS: return kErroAcessoNegado;
+    case EMFILE:
+    case ENFILE: return kErroMuitosArquivos;
+    case EBADF: return 6;            // ERROR_INVALID_HANDLE
+    case ENOMEM: return 8;           // ERROR_NOT_ENOUGH_MEMORY
+    case ENXIO:
+    case ENODEV: return 21;          // ERROR_NOT_READY
+    case ESPIPE: return 25;          // ERROR_SEEK
+    case EBUSY:
+    case ETXTBSY:
+    case EWOULDBLOCK: return kErroCompartilhamento;
+    case ENOLCK: return 36;          // ERROR_SHARING_BUFFER_EXCEEDED
+    case EEXIST: return 80;          // ERROR_FILE_EXISTS
+    case EINVAL: return 87;          // ERROR_INVALID_PARAMETER
+    case EPIPE: return 109;          // ERROR_BROKEN_PIPE
+    case ENOSPC:
+    case EDQUOT: return kErroDiscoCheio;
+    case ETIMEDOUT: return 121;      // ERROR_SEM_TIMEOUT
+    case EFBIG:
+    case EOVERFLOW: return 223;      // ERROR_FILE_TOO_LARGE
+    case EFAULT: return 998;         // ERROR_NOACCESS
+    case EIO: return 1117;           // ERROR_IO_DEVICE
+    case EMLINK: return 1142;        // ERROR_TOO_MANY_LINKS
+    case ESTALE:
+    case ENOTCONN:
+    case ECONNRESET:
+    case EHOSTDOWN: return 59;       // ERROR_UNEXP_NET_ERR
+    default: return 31;              // ERROR_GEN_FAILURE
+  }
+}
+
+std::string MensagemDeErro(int codigo) {
+  switch (codigo) {
+    case 2: return "The specified file was not found";
+    case 3: return "Invalid file name or path";
+    case 4: return "Too many open files";
+    case 5: return "File access denied";
+    case 100: return "Read beyond end of file";
+    case 101: return "Disk full";
+    case 106: return "Invalid numeric input";
+    default: return "I/O error " + std::to_string(codigo);
+  }
+}
+
+void LancarErroES(int codigo) { throw EInOutError(codigo, MensagemDeErro(codigo)); }
+
+std::string CaminhoNativo(std::u16string_view caminho) {
+  if (caminho.size() > kTamanhoMaximoCaminho) LancarErroES(kErroCaminhoInvalido);
+  for (std::size_t i = 0; i < caminho.size(); ++i) {
+    char16_t c = caminho[i];
+    bool alto = c >= 0xD800 && c <= 0xDBFF;
+    bool baixo = c >= 0xDC00 && c <= 0xDFFF;
+    if (c == 0 || baixo) LancarErroES(kErroNomeInvalido);
+    if (alto) {
+      if (i + 1 == caminho.size() || caminho[i + 1] < 0xDC00 || caminho[i + 1] > 0xDFFF)
+        LancarErroES(kErroNomeInvalido);
+      ++i;
+    }
+  }
+  // Well formed now, so the library's UTF-16 to UTF-8 conversion cannot fail.
+  return std::filesystem::path(caminho.begin(), caminho.end()).string();
+}
+
+ArquivoAberto& ArquivoAberto::operator=(ArquivoAberto&& outro) noexcept {
+  if (this != &outro) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = outro.Soltar();
+  }
+  return *this;
+}
+
+ArquivoAberto::~ArquivoAberto() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t ArquivoAberto::Ler(char* destino, std::size_t tamanho) {
+  for (;;) {
+    ssize_t n = ::read(fd_, destino, tamanho);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) LancarErrno(errno);
+  }
+}
+
+void ArquivoAberto::EscreverTudo(const char* origem, std::size_t tamanho) {
+  while (tamanho > 0) {
+    ssize_t n = ::write(fd_, origem, tamanho);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      LancarErrno(errno);
+    }
+    if (n == 0) LancarErroES(kErroDiscoCheio);
+    origem += n;
+    tamanho -= static_cast<std::size_t>(n);
+  }
+}
+
+void ArquivoAberto::Fechar() {
+  int fd = Soltar();
+  // close(2) must not be retried on EINTR: the descriptor is gone either way.
+  if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) LancarErrno(errno);
+}
+
+ArquivoAberto AbrirParaLeitura(const std::string& caminho) {
+  ArquivoAberto arquivo(Abrir(caminho, O_RDONLY));
+  struct stat st {};
+  if (::fstat(arquivo.Descritor(), &st) != 0) LancarErrno(errno);
+  if (S_ISDIR(st.st_mode)) LancarErroES(kErroAcessoNegado);
+  Travar(arquivo.Descritor(), LOCK_SH);
+  return arquivo;
+}
+
+ArquivoAberto CriarParaEscrita(const std::string& caminho) {
+  struct stat st {};
+  if (::stat(caminho.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)
+    LancarErroES(kErroAcessoNegado);
+  ArquivoAberto arquivo(Abrir(caminho, O_WRONLY | O_CREAT));
+  Travar(arquivo.Descritor(), LOCK_EX);
+  if (::fstat(arquivo.Descritor(), &st) != 0) LancarErrno(errno);
+  if (S_ISREG(st.st_mode)) {
+    while (::ftruncate(arquivo.Descritor(), 0) != 0)
+      if (errno != EINTR) LancarErrno(errno);
+  }
+  return arquivo;
+}
+
+}  // namespace drelvano

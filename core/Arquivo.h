@@ -1,0 +1,87 @@
+#pragma once
+// Opening, reading and writing files with the I/O codes and the share modes
+// that every file of the program follows. Linux has no share modes, so they
+// are emulated with flock(2): a reader holds a shared lock, a writer an
+// exclusive one, and a lock that cannot be had fails the open with code 32.
+// Programs that take no locks are not stopped.
+
+#include "EInOutError.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace drelvano {
+
+// I/O codes met by the commands.
+inline constexpr int kErroArquivoNaoEncontrado = 2;
+inline constexpr int kErroCaminhoInvalido = 3;
+inline constexpr int kErroMuitosArquivos = 4;
+inline constexpr int kErroAcessoNegado = 5;
+inline constexpr int kErroSemEntradaPadrao = 6;
+inline constexpr int kErroCompartilhamento = 32;
+inline constexpr int kErroSemSaidaPadrao = 105;
+inline constexpr int kErroDiscoCheio = 112;
+inline constexpr int kErroNomeInvalido = 123;
+
+// The longest path text a file is opened with, in UTF-16 code units.
+inline constexpr std::size_t kTamanhoMaximoCaminho = 259;
+
+// The Windows-style code for an errno value met while opening, reading,
+// writing or closing. `caminho`, when given, tells ENOENT on a missing file
+// (2) from ENOENT on a missing folder (3).
+int CodigoDoErrno(int numero, const std::string& caminho = {});
+
+// The message of an EInOutError with this code.
+std::string MensagemDeErro(int codigo);
+
+[[noreturn]] void LancarErroES(int codigo);
+
+// A path text as the file system takes it (UTF-8). Refuses, before anything
+// is touched, a text over 259 code units (3) and one holding U+0000 or an
+// unpaired surrogate (123). The empty text stays empty.
+std::string CaminhoNativo(std::u16string_view caminho);
+
+// An open file descriptor with its lock; closing releases both.
+class ArquivoAberto {
+ public:
+  ArquivoAberto() = default;
+  explicit ArquivoAberto(int fd) : fd_(fd) {}
+  ArquivoAberto(ArquivoAberto&& outro) noexcept : fd_(outro.Soltar()) {}
+  ArquivoAberto& operator=(ArquivoAberto&& outro) noexcept;
+  ArquivoAberto(const ArquivoAberto&) = delete;
+  ArquivoAberto& operator=(const ArquivoAberto&) = delete;
+  ~ArquivoAberto();  // closes quietly
+
+  int Descritor() const { return fd_; }
+  bool Aberto() const { return fd_ >= 0; }
+
+  // Reads up to `tamanho` bytes; 0 at the end. Throws EInOutError.
+  std::size_t Ler(char* destino, std::size_t tamanho);
+  // Writes every byte or throws EInOutError (112 when the disk is full).
+  void EscreverTudo(const char* origem, std::size_t tamanho);
+  // Closes and reports a failure of close(2) as EInOutError.
+  void Fechar();
+
+  int Soltar() noexcept {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Opens an existing file for reading under a shared lock: 2, 3, 5 (also for
+// a folder), 32 when a writer of the program holds it.
+ArquivoAberto AbrirParaLeitura(const std::string& caminhoNativo);
+
+// Creates the file, or empties an existing one, for writing. The file is
+// opened without truncating, locked exclusively and only then emptied, so a
+// file that is held by a reader or writer of the program is left untouched
+// (32). An existing file without any write permission bit is refused with 5,
+// even for root, as a read-only file would be.
+ArquivoAberto CriarParaEscrita(const std::string& caminhoNativo);
+
+}  // namespace drelvano

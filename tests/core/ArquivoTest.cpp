@@ -1,0 +1,95 @@
+#include "Arquivo.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace drelvano {
+namespace {
+
+int CodigoDe(auto&& acao) {
+  try {
+    acao();
+  } catch (const EInOutError& e) {
+    return e.ErrorCode;
+  }
+  return 0;
+}
+
+TEST(CaminhoNativo, ConverteERecusaOQueNaoEhNome) {
+  EXPECT_EQ(CaminhoNativo(u""), "");
+  EXPECT_EQ(CaminhoNativo(u"p\u00e1/\U0001F600.txt"), "p\xc3\xa1/\xf0\x9f\x98\x80.txt");
+  EXPECT_EQ(CodigoDe([] { CaminhoNativo(std::u16string(259, u'a')); }), 0);
+  EXPECT_EQ(CodigoDe([] { CaminhoNativo(std::u16string(260, u'a')); }), 3);
+  EXPECT_EQ(CodigoDe([] { CaminhoNativo(std::u16string(u"a\0b", 3)); }), 123);
+  EXPECT_EQ(CodigoDe([] { CaminhoNativo(u"a\xD800"); }), 123);
+  EXPECT_EQ(CodigoDe([] { CaminhoNativo(u"\xDC00z"); }), 123);
+}
+
+TEST(MensagemDeErro, TextosPorCodigo) {
+  EXPECT_EQ(MensagemDeErro(2), "The specified file was not found");
+  EXPECT_EQ(MensagemDeErro(5), "File access denied");
+  EXPECT_EQ(MensagemDeErro(32), "I/O error 32");
+}
+
+class Travas : public testing::Test {
+ protected:
+  void SetUp() override {
+    pasta_ = std::filesystem::temp_directory_path() /
+             ("drelvano-arquivo-" + std::to_string(::getpid()) + "-" +
+              testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(pasta_);
+    arquivo_ = (pasta_ / "f.txt").string();
+    std::ofstream(arquivo_) << "conteudo";
+  }
+  void TearDown() override { std::filesystem::remove_all(pasta_); }
+
+  std::string Conteudo() {
+    std::ifstream f(arquivo_);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+
+  std::filesystem::path pasta_;
+  std::string arquivo_;
+};
+
+TEST_F(Travas, LeitorImpedeEscritorSemTocarNoArquivo) {
+  auto leitor = AbrirParaLeitura(arquivo_);
+  auto outroLeitor = AbrirParaLeitura(arquivo_);
+  EXPECT_EQ(CodigoDe([&] { CriarParaEscrita(arquivo_); }), 32);
+  EXPECT_EQ(Conteudo(), "conteudo");
+}
+
+TEST_F(Travas, EscritorImpedeLeitorEOutroEscritor) {
+  auto escritor = CriarParaEscrita(arquivo_);
+  EXPECT_EQ(CodigoDe([&] { AbrirParaLeitura(arquivo_); }), 32);
+  EXPECT_EQ(CodigoDe([&] { CriarParaEscrita(arquivo_); }), 32);
+  escritor.Fechar();
+  EXPECT_EQ(CodigoDe([&] { AbrirParaLeitura(arquivo_); }), 0);
+}
+
+TEST_F(Travas, CodigosDeAbertura) {
+  EXPECT_EQ(CodigoDe([&] { AbrirParaLeitura((pasta_ / "falta").string()); }), 2);
+  EXPECT_EQ(CodigoDe([&] { AbrirParaLeitura((pasta_ / "sem/pasta").string()); }), 3);
+  EXPECT_EQ(CodigoDe([&] { CriarParaEscrita((pasta_ / "sem/pasta").string()); }), 3);
+  EXPECT_EQ(CodigoDe([&] { AbrirParaLeitura(pasta_.string()); }), 5);
+  EXPECT_EQ(CodigoDe([&] { CriarParaEscrita(pasta_.string()); }), 5);
+  EXPECT_EQ(CodigoDe([&] { AbrirParaLeitura(arquivo_ + "/x"); }), 3);
+}
+
+TEST_F(Travas, SomenteLeituraRecusadoMesmoParaRoot) {
+  std::filesystem::permissions(arquivo_, std::filesystem::perms::owner_read);
+  EXPECT_EQ(CodigoDe([&] { CriarParaEscrita(arquivo_); }), 5);
+  EXPECT_EQ(Conteudo(), "conteudo");
+}
+
+TEST_F(Travas, EscritaEsvaziaDepoisDeTravar) {
+  auto escritor = CriarParaEscrita(arquivo_);
+  escritor.EscreverTudo("ab", 2);
+  escritor.Fechar();
+  EXPECT_EQ(Conteudo(), "ab");
+}
+
+}  // namespace
+}  // namespace drelvano

@@ -1,0 +1,106 @@
+#include "Cifra.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <stdexcept>
+
+namespace drelvano {
+namespace {
+
+const std::u16string kChaveDigitos = u"4062950731840627";
+
+std::u16string Unidades(std::initializer_list<char16_t> u) { return std::u16string(u); }
+
+struct Caso {
+  const char* nome;
+  std::u16string texto;
+  std::u16string chave;
+  std::u16string cifrado;
+};
+
+class CifraCasos : public testing::TestWithParam<Caso> {};
+
+TEST_P(CifraCasos, CifraEDecifra) {
+  const Caso& c = GetParam();
+  EXPECT_EQ(CriptografarTexto(c.texto, c.chave), c.cifrado);
+  EXPECT_EQ(DescriptografarTexto(c.cifrado, c.chave), c.texto);
+}
+
+// 40 'A's with the digit key: position i uses key digit ((i-1) mod 16)+1.
+std::u16string QuarentaCifrados() {
+  std::u16string r;
+  for (std::size_t i = 0; i < 40; ++i) r.push_back(static_cast<char16_t>(u'A' + kChaveDigitos[i % 16]));
+  return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CifraCasos,
+    testing::Values(
+        Caso{"vazio", u"", kChaveDigitos, u""},
+        Caso{"um_caractere_usa_primeira_chave", u"C", kChaveDigitos, Unidades({u'C' + u'4'})},
+        Caso{"abc_usa_tres_primeiras", u"ABC", kChaveDigitos,
+             Unidades({u'A' + u'4', u'B' + u'0', u'C' + u'6'})},
+        Caso{"zero_com_zero_da_crase", u"0", u"0", u"`"},
+        Caso{"nove_com_nove_da_r", u"9", u"9", u"r"},
+        Caso{"chave_de_um_caractere", u"abc", u"\x0001", u"bcd"},
+        Caso{"transborda_para_cima", Unidades({0xFFFF}), u"0", Unidades({0x002F})},
+        Caso{"transborda_para_baixo", Unidades({0xFFEC}), u"4", u" "},
+        Caso{"posicoes_17_32_33", std::u16string(40, u'A'), kChaveDigitos, QuarentaCifrados()}),
+    [](const testing::TestParamInfo<Caso>& i) { return std::string(i.param.nome); });
+
+TEST(Cifra, PosicoesDaChaveSeRepetem) {
+  std::u16string cifrado = CriptografarTexto(std::u16string(40, u'A'), kChaveDigitos);
+  EXPECT_EQ(cifrado[16], u'A' + kChaveDigitos[0]);   // 17th
+  EXPECT_EQ(cifrado[31], u'A' + kChaveDigitos[15]);  // 32nd
+  EXPECT_EQ(cifrado[32], u'A' + kChaveDigitos[0]);   // 33rd
+}
+
+TEST(Cifra, DecifrarTextoNuncaCifradoDaMesmoTamanho) {
+  std::u16string r = DescriptografarTexto(u"  ", kChaveDigitos);
+  EXPECT_EQ(r, Unidades({0xFFEC, 0xFFF0}));
+}
+
+TEST(Cifra, CadaChamadaRecomecaAChave) {
+  const auto primeira = CriptografarTexto(u"C", kChaveDigitos);
+  CriptografarTexto(u"XYZW", kChaveDigitos);
+  EXPECT_EQ(CriptografarTexto(u"C", kChaveDigitos), primeira);
+}
+
+TEST(Cifra, ChaveVaziaComTextoERecusada) {
+  EXPECT_THROW(CriptografarTexto(u"a", u""), std::invalid_argument);
+  EXPECT_THROW(DescriptografarTexto(u"a", u""), std::invalid_argument);
+  EXPECT_EQ(CriptografarTexto(u"", u""), u"");
+  EXPECT_EQ(DescriptografarTexto(u"", u""), u"");
+}
+
+TEST(Cifra, IdaEVoltaEmTextosAleatorios) {
+  std::mt19937 gerador(20261215);
+  // Bias towards the edges: U+0000, U+FFFF, surrogates.
+  std::uniform_int_distribution<int> tipo(0, 4);
+  std::uniform_int_distribution<int> qualquer(0, 0xFFFF);
+  std::uniform_int_distribution<int> surrogate(0xD800, 0xDFFF);
+  auto unidade = [&]() -> char16_t {
+    switch (tipo(gerador)) {
+      case 0: return 0x0000;
+      case 1: return 0xFFFF;
+      case 2: return static_cast<char16_t>(surrogate(gerador));
+      default: return static_cast<char16_t>(qualquer(gerador));
+    }
+  };
+  std::uniform_int_distribution<std::size_t> tamanho(0, 300);
+  std::uniform_int_distribution<std::size_t> tamanhoChave(1, 40);
+  for (int rodada = 0; rodada < 2000; ++rodada) {
+    std::u16string texto(tamanho(gerador), u'\0');
+    for (auto& c : texto) c = unidade();
+    std::u16string chave(tamanhoChave(gerador), u'\0');
+    for (auto& c : chave) c = unidade();
+    auto cifrado = CriptografarTexto(texto, chave);
+    ASSERT_EQ(cifrado.size(), texto.size());
+    ASSERT_EQ(DescriptografarTexto(cifrado, chave), texto);
+    ASSERT_EQ(CriptografarTexto(DescriptografarTexto(texto, chave), chave), texto);
+  }
+}
+
+}  // namespace
+}  // namespace drelvano
