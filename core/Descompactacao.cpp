@@ -1,0 +1,195 @@
+#include "Descompactacao.h"
+
+#include "Arquivo.h"
+
+#include <zlib.h>
+
+#include <cstddef>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+namespace drelvano {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kSufixo = ".COMPACTADO";
+constexpr std::size_t kTamanhoEntrada = 65536;  // compacted bytes read at a time
+constexpr std::size_t kPedido = 1024;           // inflated bytes asked for at a time
+constexpr std::size_t kTamanhoSaida = 64 * kPedido;  // inflated bytes written at a time
+
+// A restore that cannot go on because of what the compacted file holds.
+class ErroDeDescompactacao : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void LancarErroZlib(const z_stream& z, int codigo) {
+  throw ErroDeDescompactacao(z.msg ? z.msg : "zlib " + std::to_string(codigo));
+}
+
+char MaiusculaAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IguaisSemCaixa(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (MaiusculaAscii(a[i]) != MaiusculaAscii(b[i])) return false;
+  return true;
+}
+
+// Reads the one zlib stream of an open compacted file, from its first byte,
+// handing out the inflated bytes in requests of any size.
+class Inflador {
+ public:
+  explicit Inflador(ArquivoAberto& origem) : origem_(origem), entrada_(kTamanhoEntrada) {
+    int r = inflateInit2(&z_, 15);
+    if (r != Z_OK) LancarErroZlib(z_, r);
+    iniciado_ = true;
+  }
+  ~Inflador() { Liberar(); }
+  Inflador(const Inflador&) = delete;
+  Inflador& operator=(const Inflador&) = delete;
+
+  // Inflates until `tamanho` bytes are in `destino`, the stream has ended or
+  // the file has; returns the count, 0 once the stream has ended. Throws
+  // ErroDeDescompactacao on bad data, and on a file that ends inside its
+  // stream once what it held has been handed out.
+  std::size_t Ler(char* destino, std::size_t tamanho) {
+    if (fim_) return 0;
+    z_.next_out = reinterpret_cast<Bytef*>(destino);
+    z_.avail_out = static_cast<uInt>(tamanho);
+    while (z_.avail_out > 0) {
+      if (z_.avail_in == 0) {
+        std::size_t lidos = origem_.Ler(entrada_.data(), entrada_.size());
+        if (lidos == 0) {
+          std::size_t produzidos = tamanho - z_.avail_out;
+          // An empty file restores to an empty file; any other file must
+          // hold its whole stream.
+          if (produzidos == 0 && lidoAlgo_) throw ErroDeDescompactacao("fluxo zlib incompleto");
+          return produzidos;
+        }
+        lidoAlgo_ = true;
+        z_.next_in = reinterpret_cast<Bytef*>(entrada_.data());
+        z_.avail_in = static_cast<uInt>(lidos);
+      }
+      int r = inflate(&z_, Z_NO_FLUSH);
+      if (r == Z_STREAM_END) {
+        fim_ = true;  // whatever follows the stream is never looked at
+        break;
+      }
+      // No dictionary can be given, and without one inflate makes no progress.
+      if (r == Z_NEED_DICT) throw ErroDeDescompactacao("fluxo zlib pede um dicionário");
+      if (r < 0 && r != Z_BUF_ERROR) LancarErroZlib(z_, r);
+    }
+    return tamanho - z_.avail_out;
+  }
+
+  void Liberar() {
+    if (iniciado_) inflateEnd(&z_);
+    iniciado_ = false;
+  }
+
+ private:
+  ArquivoAberto& origem_;
+  std::vector<char> entrada_;
+  z_stream z_{};
+  bool iniciado_ = false;
+  bool lidoAlgo_ = false;
+  bool fim_ = false;
+};
+
+// Restores one compacted file; false when any step fails. The restored file
+// is left as it stands then, holding every byte inflated before the request
+// that failed.
+bool Restaurar(const std::string& compactado, const std::string& restaurado) {
+  try {
+    ArquivoAberto entrada = AbrirParaLeitura(compactado);
+    ArquivoAberto saida = CriarParaEscrita(restaurado);
+    Inflador inflador(entrada);
+    std::vector<char> buffer(kTamanhoSaida);
+    std::size_t cheio = 0;
+    for (;;) {
+      std::size_t n = 0;
+      try {
+        n = inflador.Ler(buffer.data() + cheio, kPedido);
+      } catch (...) {
+        saida.EscreverTudo(buffer.data(), cheio);
+        throw;
+      }
+      if (n == 0) break;
+      cheio += n;
+      if (buffer.size() - cheio < kPedido) {
+        saida.EscreverTudo(buffer.data(), cheio);
+        cheio = 0;
+      }
+    }
+    saida.EscreverTudo(buffer.data(), cheio);
+    inflador.Liberar();
+    saida.Fechar();
+    entrada.Fechar();
+    return true;
+  } catch (const EInOutError&) {
+    return false;
+  } catch (const ErroDeDescompactacao&) {
+    return false;
+  }
+}
+
+// Moves the search on to the next compacted file of the kind, or to its end.
+// A listing that fails part way ends the search there.
+void Avancar(fs::directory_iterator& busca, std::string_view ls_Comp, bool passarAtual) {
+  const fs::directory_iterator fim;
+  std::error_code erro;
+  if (passarAtual) busca.increment(erro);
+  while (!erro && busca != fim && !EhCompactado(busca->path().filename().native(), ls_Comp))
+    busca.increment(erro);
+  if (erro) busca = fim;
+}
+
+}  // namespace
+
+bool EhCompactado(std::string_view nome, std::string_view ls_Comp) {
+  std::size_t tamanho = kSufixo.size() + ls_Comp.size();
+  if (nome.size() < tamanho) return false;
+  std::string_view fim = nome.substr(nome.size() - tamanho);
+  return IguaisSemCaixa(fim.substr(0, kSufixo.size()), kSufixo) &&
+         IguaisSemCaixa(fim.substr(kSufixo.size()), ls_Comp);
+}
+
+std::string NomeRestaurado(std::string_view nome, std::string_view ls_Comp) {
+  std::string restaurado(nome.substr(0, nome.find('.')));
+  restaurado += '_';
+  restaurado += ls_Comp;
+  restaurado += ".txt";
+  return restaurado;
+}
+
+bool DescompactarArquivo(std::string_view ls_Comp, const fs::path& pasta,
+                         const ObservadorDeEntrada& observador) {
+  std::error_code erro;
+  fs::directory_iterator busca(pasta, erro);
+  if (erro) return false;
+  Avancar(busca, ls_Comp, false);
+
+  bool achou = false;
+  bool todos = true;
+  while (busca != fs::directory_iterator()) {
+    std::string nome = busca->path().filename().native();
+    std::string restaurado = NomeRestaurado(nome, ls_Comp);
+    // The search moves on before this entry is restored.
+    Avancar(busca, ls_Comp, true);
+    bool ok = Restaurar((pasta / nome).native(), (pasta / restaurado).native());
+    achou = true;
+    todos = todos && ok;
+    if (observador) observador(nome, restaurado, ok);
+  }
+  return achou && todos;
+}
+
+void DescompactarTudo(const fs::path& pasta, Avisos& avisos, const ObservadorDeEntrada& observador) {
+  if (DescompactarArquivo("1", pasta, observador)) avisos.MostrarInformacao(kTextoDescompactado);
+  if (DescompactarArquivo("2", pasta, observador)) avisos.MostrarInformacao(kTextoDescompactado);
+}
+
+}  // namespace drelvano

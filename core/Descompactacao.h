@@ -1,0 +1,46 @@
+#pragma once
+// Restoring the compacted files of a folder: each "*.COMPACTADO1" or
+// "*.COMPACTADO2" holds one zlib stream, inflated into stem + "_" + kind
+// digit + ".txt" beside it.
+
+#include "Avisos.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace drelvano {
+
+// Shown after each pass that restored every compacted file it found.
+inline constexpr char16_t kTextoDescompactado[] = u"Arquivo descompactado com sucesso.";
+
+// Told of each entry once it has been tried: its name and the restored name,
+// both without folder and as the file system spells them (bytes, not text),
+// and whether the restore ran to its end.
+using ObservadorDeEntrada =
+    std::function<void(const std::string& nome, const std::string& restaurado, bool ok)>;
+
+// Whether a folder entry named `nome` is a compacted file of kind `ls_Comp`:
+// the name ends in ".COMPACTADO" + `ls_Comp`, ASCII letters in any case.
+bool EhCompactado(std::string_view nome, std::string_view ls_Comp);
+
+// The name a compacted file is restored to: its name up to the first ".",
+// then "_", the kind digit and ".txt".
+std::string NomeRestaurado(std::string_view nome, std::string_view ls_Comp);
+
+// One pass for kind `ls_Comp` ("1" or "2") over the entries of `pasta`, each
+// taken once in the order the folder lists them. A failed entry (unreadable,
+// a folder, not a whole zlib stream, a write that does not go through) is no
+// exception, only a false outcome; the pass goes on with the next one. True
+// when the pass found at least one entry and restored every one it tried.
+bool DescompactarArquivo(std::string_view ls_Comp, const std::filesystem::path& pasta,
+                         const ObservadorDeEntrada& observador = {});
+
+// The "Zupreta!" command: the pass for "1", then the pass for "2", with the
+// information box after each pass that returns true. The second pass starts
+// only once the first box has returned.
+void DescompactarTudo(const std::filesystem::path& pasta, Avisos& avisos,
+                      const ObservadorDeEntrada& observador = {});
+
+}  // namespace drelvano
