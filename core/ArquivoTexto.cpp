@@ -192,11 +192,11 @@ void ArquivoTexto::LerLinha(std::u16string& destino) {
     }
     e.posicao = static_cast<std::size_t>(p - buffer) + 1;  // LF, Ctrl-Z or CR: consumed
     if (*p != '\r') break;
-    // A CR belongs to no line. CR LF ends the line; before a Ctrl-Z or the
-    // end the line ends there too; otherwise the line goes on.
+    // A CR belongs to no line. CR LF ends the line; at the end of the file
+    // the line ends there; otherwise the line goes on with the next byte (a
+    // Ctrl-Z then ends it as anywhere else).
     if (e.posicao == e.quantidade && !encher()) break;
-    char seguinte = e.entrada[e.posicao];
-    if (seguinte == '\n' || seguinte == kCtrlZ) {
+    if (e.entrada[e.posicao] == '\n') {
       ++e.posicao;
       break;
     }
