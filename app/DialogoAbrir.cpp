@@ -1,5 +1,7 @@
 #include "DialogoAbrir.h"
 
+#include <QLineEdit>
+
 namespace drelvano {
 
 DialogoAbrir::DialogoAbrir(QWidget* dono) : QFileDialog(dono) {
@@ -19,7 +21,13 @@ DialogoAbrir::DialogoAbrir(QWidget* dono) : QFileDialog(dono) {
 }
 
 bool DialogoAbrir::Executar() {
-  selectFile(nomeDoArquivo_);
+  if (!nomeDoArquivo_.isEmpty()) {
+    selectFile(nomeDoArquivo_);
+  } else if (auto* nome = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    // selectFile ignores an empty name: without this, what was typed before
+    // a cancel would come back.
+    nome->clear();
+  }
   if (exec() != QDialog::Accepted) return false;
   const QStringList escolhidos = selectedFiles();
   if (escolhidos.isEmpty()) return false;

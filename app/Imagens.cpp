@@ -20,7 +20,7 @@ QPixmap FiguraDaPasta() {
   if (figura.isNull()) return {};
   QPixmap pixmap = QPixmap::fromImage(figura);
   const QRgb fundo = figura.pixel(0, figura.height() - 1);
-  pixmap.setMask(QBitmap::fromImage(figura.createMaskFromColor(fundo, Qt::MaskOutColor)));
+  pixmap.setMask(QBitmap::fromImage(figura.createMaskFromColor(fundo, Qt::MaskInColor)));
   return pixmap;
 }
 

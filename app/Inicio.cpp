@@ -1,6 +1,7 @@
 #include "Inicio.h"
 
 #include "ArquivoTexto.h"
+#include "Configuracao.h"
 #include "Imagens.h"
 
 #include <QApplication>
@@ -9,7 +10,7 @@ namespace drelvano {
 
 void PrepararAplicativo() {
   DeclararSemFluxosPadrao();
-  // TODO code page from the settings
+  AplicarPaginaDeCodigo();
   QCoreApplication::setApplicationVersion(QStringLiteral(DRELVANO_VERSAO));
   QApplication::setWindowIcon(IconePrincipal());
 }

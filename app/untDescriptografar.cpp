@@ -90,9 +90,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), avisos_(std::make_unique<Noti
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Utilitário de Drelvano"));
 
+  // Where the family is missing, a face of the same widths comes first (the
+  // layout is sized for them: fontconfig's plain sans-serif runs a fifth
+  // wider and clips the captions), then fontconfig's nearest sans-serif.
+  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                             {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+                              QStringLiteral("Liberation Sans")});
   QFont fonte(QStringLiteral("MS Sans Serif"));
   fonte.setPixelSize(11);
-  // Where the family is missing, fontconfig's nearest sans-serif.
   fonte.setStyleHint(QFont::SansSerif);
   setFont(fonte);
 

@@ -1,6 +1,7 @@
 #include "Janela.h"
 
-#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMessageBox>
 
 #include <stdexcept>

@@ -14,7 +14,20 @@
 #include <QWidget>
 
 #include <functional>
+#include <ostream>
 #include <vector>
+
+// Readable failures.
+inline void PrintTo(const QString& texto, std::ostream* saida) { *saida << '"' << texto.toStdString() << '"'; }
+
+namespace drelvano {
+
+inline void PrintTo(const Caixas::Caixa& c, std::ostream* saida) {
+  *saida << "{" << c.titulo.toStdString() << ", icone " << static_cast<int>(c.icone) << ", \""
+         << c.texto.toStdString() << "\"}";
+}
+
+}  // namespace drelvano
 
 namespace drelvano::teste {
 

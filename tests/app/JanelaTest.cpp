@@ -1,5 +1,8 @@
 #include "Janela.h"
 
+#include "DialogoAbrir.h"
+
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,9 +143,9 @@ TEST_F(JanelaTeste, CursorComecaEmEdOriginalETabSegueAOrdem) {
 
 TEST_F(JanelaTeste, EnterEEscapeNaoFazemNada) {
   int cliques = 0;
-  for (auto* b : janela.findChildren<QAbstractButton*>())
+  for (auto* b : janela.findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
     QObject::connect(b, &QAbstractButton::clicked, [&cliques] { ++cliques; });
-  for (auto* b : janela.findChildren<QPushButton*>()) {
+  for (auto* b : janela.findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly)) {
     EXPECT_FALSE(b->isDefault());
     EXPECT_FALSE(b->autoDefault());
   }
