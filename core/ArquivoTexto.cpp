@@ -3,9 +3,15 @@
 #include "PaginaDeCodigo.h"
 
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace drelvano {
 namespace {
@@ -26,6 +32,32 @@ std::atomic<bool> gSemFluxosPadrao{false};
 bool MarcaDeLinha(unsigned char c) {
   constexpr std::uint32_t kMarcas = (1u << 0x0A) | (1u << 0x0D) | (1u << 0x1A);
   return c <= 0x1A && ((kMarcas >> c) & 1u) != 0;
+}
+
+// The first LF, CR or Ctrl-Z in [p, fim), or fim; sixteen bytes at a time
+// where the processor has SSE2, eight otherwise.
+const char* ProximaMarca(const char* p, const char* fim) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8(0x0A), cr = _mm_set1_epi8(0x0D), ctrlZ = _mm_set1_epi8(0x1A);
+  while (fim - p >= 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i marcas = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, cr)), _mm_cmpeq_epi8(x, ctrlZ));
+    if (int bits = _mm_movemask_epi8(marcas)) return p + __builtin_ctz(static_cast<unsigned>(bits));
+    p += 16;
+  }
+#else
+  constexpr std::uint64_t kUns = 0x0101010101010101ULL;
+  constexpr std::uint64_t kAltos = 0x8080808080808080ULL;
+  auto temZero = [](std::uint64_t v) { return (v - kUns) & ~v & kAltos; };
+  while (fim - p >= 8) {
+    std::uint64_t x;
+    std::memcpy(&x, p, sizeof x);
+    if (temZero(x ^ (kUns * 0x0A)) | temZero(x ^ (kUns * 0x0D)) | temZero(x ^ (kUns * 0x1A))) break;
+    p += 8;
+  }
+#endif
+  while (p != fim && !MarcaDeLinha(static_cast<unsigned char>(*p))) ++p;
+  return p;
 }
 
 enum class Modo { Fechado, Leitura, Escrita };
@@ -160,6 +192,7 @@ void ArquivoTexto::LerLinha(std::u16string& destino) {
   const char* pendente = nullptr;
   std::size_t tamanhoPendente = 0;
   auto guardar = [&] {
+    if (tamanhoPendente == 0) return;
     juntos.append(pendente, tamanhoPendente);
     tamanhoPendente = 0;
   };
@@ -183,8 +216,7 @@ void ArquivoTexto::LerLinha(std::u16string& destino) {
     const char* buffer = e.entrada.get();
     const char* inicio = buffer + e.posicao;
     const char* fim = buffer + e.quantidade;
-    const char* p = inicio;
-    while (p != fim && !MarcaDeLinha(static_cast<unsigned char>(*p))) ++p;
+    const char* p = ProximaMarca(inicio, fim);
     juntar(inicio, static_cast<std::size_t>(p - inicio));
     if (p == fim) {
       e.posicao = e.quantidade;
@@ -192,11 +224,11 @@ void ArquivoTexto::LerLinha(std::u16string& destino) {
     }
     e.posicao = static_cast<std::size_t>(p - buffer) + 1;  // LF, Ctrl-Z or CR: consumed
     if (*p != '\r') break;
-    // A CR belongs to no line. CR LF ends the line; before a Ctrl-Z or the
-    // end the line ends there too; otherwise the line goes on.
+    // A CR belongs to no line. CR LF ends the line; at the end of the file
+    // the line ends there; otherwise the line goes on with the next byte (a
+    // Ctrl-Z then ends it as anywhere else).
     if (e.posicao == e.quantidade && !encher()) break;
-    char seguinte = e.entrada[e.posicao];
-    if (seguinte == '\n' || seguinte == kCtrlZ) {
+    if (e.entrada[e.posicao] == '\n') {
       ++e.posicao;
       break;
     }
@@ -224,9 +256,8 @@ bool ArquivoTexto::EscreverLinhaSeVolta(std::u16string_view linha) {
   e.Exigir(Modo::Escrita);
   const std::size_t antes = e.saida.size();
   bool volta = e.pagina->Codificar(linha, e.saida);
-  for (std::size_t i = antes; volta && i < e.saida.size(); ++i)
-    volta = !MarcaDeLinha(static_cast<unsigned char>(e.saida[i]));
-  if (!volta) {
+  const char* fim = e.saida.data() + e.saida.size();
+  if (!volta || ProximaMarca(e.saida.data() + antes, fim) != fim) {
     e.saida.resize(antes);
     return false;
   }

@@ -91,6 +91,34 @@ class Iconv {
   iconv_t cd_;
 };
 
+constexpr std::uint64_t kAltosDosBytes = 0x8080808080808080ULL;
+
+// Whether eight bytes, or four code units, are all ASCII.
+bool OitoAscii(const unsigned char* s) {
+  std::uint64_t x;
+  std::memcpy(&x, s, sizeof x);
+  return (x & kAltosDosBytes) == 0;
+}
+bool QuatroAscii(const char16_t* t) {
+  std::uint64_t x;
+  std::memcpy(&x, t, sizeof x);
+  return (x & 0xFF80FF80FF80FF80ULL) == 0;
+}
+
+// The length of the ASCII start of a text, taken a word at a time.
+std::size_t InicioAscii(const unsigned char* s, std::size_t n) {
+  std::size_t i = 0;
+  while (i + 8 <= n && OitoAscii(s + i)) i += 8;
+  while (i < n && s[i] < 0x80) ++i;
+  return i;
+}
+std::size_t InicioAscii(const char16_t* t, std::size_t n) {
+  std::size_t i = 0;
+  while (i + 4 <= n && QuatroAscii(t + i)) i += 4;
+  while (i < n && t[i] < 0x80) ++i;
+  return i;
+}
+
 bool EhSubstitutoAlto(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool EhSubstitutoBaixo(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
@@ -125,13 +153,14 @@ class PaginaDeUmByte final : public ConversorDePagina {
   }
 
   bool Decodificar(std::string_view bytes, std::u16string& destino) override {
-    destino.resize(bytes.size());
+    const std::size_t n = bytes.size();
+    destino.resize(n);
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     char16_t* d = destino.data();
-    for (std::size_t i = 0; i < bytes.size(); ++i) d[i] = decodificacao_[s[i]];
+    for (std::size_t i = 0; i < n; ++i) d[i] = decodificacao_[s[i]];
     if (todosReversiveis_) return true;
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-      if (!reversivel_[s[i]]) return false;
+    for (std::size_t k = 0; k < n; ++k)
+      if (!reversivel_[s[k]]) return false;
     return true;
   }
 
@@ -140,13 +169,14 @@ class PaginaDeUmByte final : public ConversorDePagina {
     destino.resize(inicio + texto.size());
     char* d = destino.data() + inicio;
     bool exato = true;
-    for (std::size_t i = 0; i < texto.size(); ++i) {
+    const std::size_t n = texto.size();
+    for (std::size_t i = 0; i < n; ++i) {
       char16_t u = texto[i];
       std::uint16_t e = codificacao_[u];
-      if (e == kPendente) e = Calcular(u);
-      if (e & kInexato) {
+      if (e >= kInexato) [[unlikely]] {  // not yet asked of iconv, or replaced
+        if (e == kPendente) e = Calcular(u);
         exato = false;
-        if (EhSubstitutoAlto(u) && i + 1 < texto.size() && EhSubstitutoBaixo(texto[i + 1])) {
+        if (EhSubstitutoAlto(u) && i + 1 < n && EhSubstitutoBaixo(texto[i + 1])) {
           // A pair is one character and becomes one byte.
           char16_t par[2] = {u, texto[i + 1]};
           e = Aproximar(par, sizeof par);
@@ -239,11 +269,8 @@ class PaginaUtf8 final : public ConversorDePagina {
     const std::size_t n = bytes.size();
     destino.resize(n);  // never more units than bytes
     char16_t* d = destino.data();
-    std::size_t i = 0;
-    while (i < n && s[i] < 0x80) {
-      d[i] = s[i];
-      ++i;
-    }
+    const std::size_t i = InicioAscii(s, n);
+    for (std::size_t k = 0; k < i; ++k) d[k] = s[k];
     if (i == n) return true;
 
     bool exato = true;
@@ -251,7 +278,6 @@ class PaginaUtf8 final : public ConversorDePagina {
     std::size_t resta = n - i;
     char* saida = reinterpret_cast<char*>(d + i);
     std::size_t livre = (n - i) * sizeof(char16_t);
-    leitura_.Reiniciar();
     while (resta > 0) {
       if (leitura_.Converter(entrada, resta, saida, livre) != static_cast<std::size_t>(-1)) break;
       if (errno != EILSEQ && errno != EINVAL) throw std::runtime_error("Falha inesperada do iconv ao ler UTF-8.");
@@ -274,11 +300,8 @@ class PaginaUtf8 final : public ConversorDePagina {
     const std::size_t n = texto.size();
     destino.resize(inicio + 3 * n);  // at most 3 bytes per unit
     char* d = destino.data() + inicio;
-    std::size_t i = 0;
-    while (i < n && texto[i] < 0x80) {
-      d[i] = static_cast<char>(texto[i]);
-      ++i;
-    }
+    const std::size_t i = InicioAscii(texto.data(), n);
+    for (std::size_t k = 0; k < i; ++k) d[k] = static_cast<char>(texto[k]);
     if (i == n) {
       destino.resize(inicio + n);
       return true;
@@ -289,7 +312,6 @@ class PaginaUtf8 final : public ConversorDePagina {
     std::size_t resta = (n - i) * sizeof(char16_t);
     char* saida = d + i;
     std::size_t livre = 3 * n - i;
-    escrita_.Reiniciar();
     while (resta > 0) {
       if (escrita_.Converter(entrada, resta, saida, livre) != static_cast<std::size_t>(-1)) break;
       if (errno != EILSEQ && errno != EINVAL) throw std::runtime_error("Falha inesperada do iconv ao escrever UTF-8.");
