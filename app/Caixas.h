@@ -1,0 +1,60 @@
+#pragma once
+// The modal boxes of the window: the three user notices and the general error
+// report. One small wrapper so that tests can answer every box without a
+// person and see what it would have shown.
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QMessageBox;
+class QWidget;
+
+namespace drelvano {
+
+// The application title: the executable's file name without its folder, cut
+// before its first "."; the first character as it is, the rest in lower case.
+// "/opt/AbcDef.Old.exe" -> "Abcdef".
+QString TituloDoAplicativo(const QString& caminhoDoExecutavel);
+// The same for the running executable.
+QString TituloDoAplicativo();
+
+// The text of the general error report: the message with a "." appended when
+// it is not empty and its last character's code is above that of ".".
+QString TextoDoRelatorioDeErro(const QString& mensagem);
+
+class Caixas {
+ public:
+  enum class Icone { Nenhum, Aviso, Informacao, Erro };
+
+  struct Caixa {
+    QString titulo;
+    Icone icone = Icone::Nenhum;
+    QString texto;
+    bool operator==(const Caixa&) const = default;
+  };
+
+  // Plain message: the application title, no icon.
+  static void Mensagem(QWidget* dono, const QString& texto);
+  // "Warning" with the warning icon.
+  static void Aviso(QWidget* dono, const QString& texto);
+  // "Information" with the information icon.
+  static void Informacao(QWidget* dono, const QString& texto);
+  // General error report: the application title, the error icon, the message
+  // with the full-stop rule of TextoDoRelatorioDeErro.
+  static void Erro(QWidget* dono, const QString& mensagem);
+
+  // Shows `caixa` modally over `dono` with its one "OK" button and returns
+  // when it is closed; while a recorder is set, records it instead.
+  static void Mostrar(QWidget* dono, const Caixa& caixa);
+
+  // The box that Mostrar would show, built but not shown.
+  static std::unique_ptr<QMessageBox> Montar(QWidget* dono, const Caixa& caixa);
+
+  // For tests: while set, every box is appended to `gravadas` and answered
+  // "OK" at once, without a window. nullptr shows them again.
+  static void Gravar(std::vector<Caixa>* gravadas);
+};
+
+}  // namespace drelvano

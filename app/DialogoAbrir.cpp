@@ -1,0 +1,38 @@
+#include "DialogoAbrir.h"
+
+#include <QLineEdit>
+
+namespace drelvano {
+
+DialogoAbrir::DialogoAbrir(QWidget* dono) : QFileDialog(dono) {
+  // Qt's own dialog on every desktop, and under the offscreen platform too.
+  setOption(QFileDialog::DontUseNativeDialog);
+  setWindowTitle(QStringLiteral("Abrir arquivo..."));
+  setAcceptMode(QFileDialog::AcceptOpen);
+  // A typed name of a file that does not exist yet is accepted: that is how
+  // a result file is named.
+  setFileMode(QFileDialog::AnyFile);
+  // The list reads "Todos os arquivos (*.*)", but Qt would take "*.*" to
+  // need a dot, hiding names without one. With the details hidden the combo
+  // shows the text before the last parentheses and filters by what is in
+  // them: every name.
+  setOption(QFileDialog::HideNameFilterDetails);
+  setNameFilter(QStringLiteral("Todos os arquivos (*.*) (*)"));
+}
+
+bool DialogoAbrir::Executar() {
+  if (!nomeDoArquivo_.isEmpty()) {
+    selectFile(nomeDoArquivo_);
+  } else if (auto* nome = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    // selectFile ignores an empty name: without this, what was typed before
+    // a cancel would come back.
+    nome->clear();
+  }
+  if (exec() != QDialog::Accepted) return false;
+  const QStringList escolhidos = selectedFiles();
+  if (escolhidos.isEmpty()) return false;
+  nomeDoArquivo_ = escolhidos.first();
+  return true;
+}
+
+}  // namespace drelvano

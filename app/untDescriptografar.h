@@ -1,0 +1,74 @@
+#pragma once
+// The one window of the program: two path fields with their browse buttons
+// and the command buttons, each bound to its command.
+
+#include "Avisos.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace drelvano {
+
+class DialogoAbrir;
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // Every control is owned by the window and lives and dies with it.
+  QLineEdit* edOriginal;
+  QLineEdit* edDescript;
+  QLabel* Label1;
+  QLabel* Label2;
+  QPushButton* Button1;
+  QPushButton* Button2;
+  QPushButton* Button3;
+  QToolButton* SpeedButton1;
+  QToolButton* SpeedButton2;
+  DialogoAbrir* odAbrir;
+  QPushButton* Button4;
+  QFrame* Bevel1;
+  QPushButton* Button5;
+
+  // Click handlers: each takes the control that was clicked and ignores it.
+  void Button1Click(QObject* Sender);  // "Descriptografar"
+  void Button2Click(QObject* Sender);  // "Sair"
+  void SpeedButton1Click(QObject* Sender);
+  void SpeedButton2Click(QObject* Sender);
+  void Button3Click(QObject* Sender);  // "Zupreta!"
+  bool DescompactarArquivo(const std::u16string& ls_Comp);
+  void Button4Click(QObject* Sender);  // "Criptografar"
+  void Button5Click(QObject* Sender);  // "Valor Auditoria (Tessmora)"
+
+  // What the window offers the commands.
+
+  // The user notices, modal over this window; the focus request puts the
+  // caret in edOriginal.
+  Avisos& AvisosDaJanela();
+
+  // The general error report: runs `comando` and, when a failure leaves it,
+  // shows the failure's message in the error box. Nothing escapes; the
+  // window goes on as it was.
+  void ExecutarComando(const std::function<void()>& comando);
+
+ private:
+  class Notificacoes;
+  std::unique_ptr<Notificacoes> avisos_;
+};
+
+// The main window, while the program runs.
+extern TForm1* Form1;
+
+}  // namespace drelvano

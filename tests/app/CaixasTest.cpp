@@ -1,0 +1,151 @@
+#include "Janela.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMessageBox>
+
+#include <stdexcept>
+
+namespace drelvano::teste {
+namespace {
+
+TEST(TituloDoAplicativo, NomeDoExecutavelSemPastaCortadoNoPrimeiroPonto) {
+  const struct {
+    const char* caminho;
+    const char* titulo;
+  } casos[] = {
+      {"AbcDef.Old.exe", "Abcdef"},
+      {"/opt/Pasta.Com.Ponto/AbcDef.Old.exe", "Abcdef"},
+      {"/usr/bin/drelvano", "drelvano"},
+      {"DRELVANO", "Drelvano"},
+      {"ÉDIFÍCIO.bin", "Édifício"},
+      {"/x/.oculto", ""},
+      {"", ""},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(TituloDoAplicativo(QString::fromUtf8(c.caminho)), QString::fromUtf8(c.titulo)) << c.caminho;
+  // The running executable: the tests' own.
+  EXPECT_EQ(TituloDoAplicativo(), QStringLiteral("drelvano_app_tests"));
+}
+
+TEST(TextoDoRelatorioDeErro, PontoFinalQuandoOUltimoCaractereVemDepoisDoPonto) {
+  const struct {
+    const char* mensagem;
+    const char* texto;
+  } casos[] = {
+      {"File access denied", "File access denied."},
+      {"I/O error 32", "I/O error 32."},
+      {"Já termina.", "Já termina."},
+      {"Exclamação!", "Exclamação!"},
+      {"(entre parênteses)", "(entre parênteses)"},
+      {"vírgula,", "vírgula,"},
+      {"espaço ", "espaço "},
+      {"hífen-", "hífen-"},      // U+002D comes before "."
+      {"barra/", "barra/."},     // U+002F after it
+      {"não", "não."},
+      {"", ""},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(TextoDoRelatorioDeErro(QString::fromUtf8(c.mensagem)), QString::fromUtf8(c.texto)) << c.mensagem;
+}
+
+TEST_F(JanelaTeste, CadaCaixaComSeuTituloIconeEUmSoOK) {
+  const struct {
+    std::function<void(QWidget*, const QString&)> mostrar;
+    Caixas::Caixa esperada;
+    QMessageBox::Icon icone;
+  } casos[] = {
+      {&Caixas::Mensagem, {TituloDoAplicativo(), Caixas::Icone::Nenhum, QStringLiteral("<b>texto</b>")},
+       QMessageBox::NoIcon},
+      {&Caixas::Aviso, {QStringLiteral("Warning"), Caixas::Icone::Aviso, QStringLiteral("<b>texto</b>")},
+       QMessageBox::Warning},
+      {&Caixas::Informacao,
+       {QStringLiteral("Information"), Caixas::Icone::Informacao, QStringLiteral("<b>texto</b>")},
+       QMessageBox::Information},
+      {&Caixas::Erro, {TituloDoAplicativo(), Caixas::Icone::Erro, QStringLiteral("<b>texto</b>.")},
+       QMessageBox::Critical},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.esperada.titulo.toStdString());
+    caixas.clear();
+    c.mostrar(&janela, QStringLiteral("<b>texto</b>"));
+    ASSERT_EQ(caixas.size(), 1u);
+    EXPECT_EQ(caixas[0], c.esperada);
+
+    auto caixa = Caixas::Montar(&janela, c.esperada);
+    EXPECT_EQ(caixa->windowTitle(), c.esperada.titulo);
+    EXPECT_EQ(caixa->icon(), c.icone);
+    EXPECT_EQ(caixa->text(), c.esperada.texto);
+    EXPECT_EQ(caixa->textFormat(), Qt::PlainText);  // shown as it is, not as markup
+    ASSERT_EQ(caixa->buttons().size(), 1);
+    EXPECT_EQ(caixa->buttons()[0]->text(), QStringLiteral("OK"));
+    EXPECT_EQ(caixa->defaultButton(), caixa->buttons()[0]);
+    EXPECT_EQ(caixa->escapeButton(), caixa->buttons()[0]);
+    EXPECT_EQ(caixa->parentWidget(), &janela);
+    EXPECT_EQ(caixa->windowModality(), Qt::ApplicationModal);
+  }
+}
+
+// Without the recorder the box really opens, modal over the window, and the
+// call returns once it is closed.
+TEST_F(JanelaTeste, SemGravadorACaixaAbreModalEEsperaOOK) {
+  Caixas::Gravar(nullptr);
+  QString titulo, texto;
+  bool janelaBloqueada = false;
+  QuandoAbrirModal([&](QWidget* modal) {
+    auto* caixa = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(caixa, nullptr);
+    titulo = caixa->windowTitle();
+    texto = caixa->text();
+    janelaBloqueada = caixa->parentWidget() == &janela && QApplication::activeModalWidget() == caixa;
+    QTest::mouseClick(caixa->buttons().at(0), Qt::LeftButton);
+  });
+  Caixas::Informacao(&janela, QStringLiteral("Arquivo descompactado com sucesso."));
+  EXPECT_EQ(titulo, QStringLiteral("Information"));
+  EXPECT_EQ(texto, QStringLiteral("Arquivo descompactado com sucesso."));
+  EXPECT_TRUE(janelaBloqueada);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(JanelaTeste, AvisosDaJanelaUsamAsCaixasEOFoco) {
+  Avisos& avisos = janela.AvisosDaJanela();
+  avisos.MostrarMensagem(u"Arquivo Criptografado.");
+  avisos.MostrarAviso(u"Arquivo não encontrado.");
+  avisos.MostrarInformacao(u"Valor: 1,00");
+  const std::vector<Caixas::Caixa> esperadas = {
+      {TituloDoAplicativo(), Caixas::Icone::Nenhum, QStringLiteral("Arquivo Criptografado.")},
+      {QStringLiteral("Warning"), Caixas::Icone::Aviso, QStringLiteral("Arquivo não encontrado.")},
+      {QStringLiteral("Information"), Caixas::Icone::Informacao, QStringLiteral("Valor: 1,00")},
+  };
+  EXPECT_EQ(caixas, esperadas);
+
+  janela.Button5->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), janela.Button5);
+  avisos.FocarArquivoOriginal();
+  EXPECT_EQ(QApplication::focusWidget(), janela.edOriginal);
+}
+
+TEST_F(JanelaTeste, FalhaDeUmComandoVaiAoRelatorioDeErroENadaEscapa) {
+  const struct {
+    std::function<void()> comando;
+    const char* texto;
+  } casos[] = {
+      {[] { throw std::runtime_error("File access denied"); }, "File access denied."},
+      {[] { throw std::runtime_error("A configuração ChaveArquivo está ausente ou vazia."); },
+       "A configuração ChaveArquivo está ausente ou vazia."},
+      {[] { throw std::bad_alloc(); }, "std::bad_alloc."},
+      {[] { throw 42; }, "Erro desconhecido."},
+  };
+  for (const auto& c : casos) {
+    caixas.clear();
+    EXPECT_NO_THROW(janela.ExecutarComando(c.comando));
+    ASSERT_EQ(caixas.size(), 1u);
+    EXPECT_EQ(caixas[0], (Caixas::Caixa{TituloDoAplicativo(), Caixas::Icone::Erro, QString::fromUtf8(c.texto)}));
+  }
+  caixas.clear();
+  janela.ExecutarComando([] {});
+  EXPECT_TRUE(caixas.empty());
+}
+
+}  // namespace
+}  // namespace drelvano::teste

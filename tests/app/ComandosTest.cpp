@@ -1,0 +1,135 @@
+#include "Janela.h"
+
+#include "Cifra.h"
+#include "Configuracao.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace drelvano::teste {
+namespace {
+
+class ComandosTeste : public JanelaTeste {
+ protected:
+  void TearDown() override {
+    QFile::remove(ArquivoDoUsuario());
+    JanelaTeste::TearDown();
+  }
+
+  // The user's drelvano.ini, in the tests' own configuration folder.
+  static QString ArquivoDoUsuario() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("Drelvano/drelvano.ini"));
+  }
+  static void ConfigurarUsuario(const QByteArray& conteudo) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ArquivoDoUsuario()).path()));
+    Escrever(ArquivoDoUsuario(), "[General]\n" + conteudo);
+  }
+
+  QString Caminho(const char* nome) const { return pasta.filePath(QString::fromLatin1(nome)); }
+
+  void Clicar(QPushButton* botao, const QString& original, const QString& resultado) {
+    janela.edOriginal->setText(original);
+    janela.edDescript->setText(resultado);
+    QTest::mouseClick(botao, Qt::LeftButton);
+  }
+
+  static QByteArray Cifrado(const QByteArray& linhas, const std::u16string& chave) {
+    QByteArray saida;
+    for (const QByteArray& linha : linhas.split('\n')) {
+      if (linha.isEmpty()) continue;
+      saida += QString::fromStdU16String(CriptografarTexto(QString::fromUtf8(linha.chopped(1)).toStdU16String(), chave))
+                   .toUtf8() +
+               "\r\n";
+    }
+    return saida;
+  }
+
+  QTemporaryDir pasta;
+};
+
+const QByteArray kTexto = "Primeira linha\r\nSegunda, com acentuação\r\n\r\núltima\r\n";
+
+Caixas::Caixa Mensagem(const char* texto) { return {TituloDoAplicativo(), Caixas::Icone::Nenhum, QString::fromUtf8(texto)}; }
+Caixas::Caixa Erro(const char* texto) { return {TituloDoAplicativo(), Caixas::Icone::Erro, QString::fromUtf8(texto)}; }
+
+TEST_F(ComandosTeste, CriptografarEDescriptografarOsArquivosDosCampos) {
+  Escrever(Caminho("original.txt"), kTexto);
+
+  Clicar(janela.Button4, Caminho("original.txt"), Caminho("cifrado.txt"));
+  EXPECT_EQ(caixas, std::vector{Mensagem("Arquivo Criptografado.")});
+  // The shipped key, beside the executable.
+  EXPECT_EQ(Ler(Caminho("cifrado.txt")), Cifrado(kTexto, u"4062950731840627"));
+
+  caixas.clear();
+  Clicar(janela.Button1, Caminho("cifrado.txt"), Caminho("decifrado.txt"));
+  EXPECT_EQ(caixas, std::vector{Mensagem("Arquivo Descriptografado.")});
+  EXPECT_EQ(Ler(Caminho("decifrado.txt")), kTexto);
+  // The fields are only read.
+  EXPECT_EQ(janela.edOriginal->text(), Caminho("cifrado.txt"));
+  EXPECT_EQ(janela.edDescript->text(), Caminho("decifrado.txt"));
+}
+
+TEST_F(ComandosTeste, AChaveELidaACadaClique) {
+  Escrever(Caminho("original.txt"), kTexto);
+  ConfigurarUsuario("ChaveArquivo=ABC\n");
+  Clicar(janela.Button4, Caminho("original.txt"), Caminho("um.txt"));
+  ConfigurarUsuario("ChaveArquivo=xyz9\n");
+  Clicar(janela.Button4, Caminho("original.txt"), Caminho("dois.txt"));
+  EXPECT_EQ(caixas, (std::vector{Mensagem("Arquivo Criptografado."), Mensagem("Arquivo Criptografado.")}));
+  EXPECT_EQ(Ler(Caminho("um.txt")), Cifrado(kTexto, u"ABC"));
+  EXPECT_EQ(Ler(Caminho("dois.txt")), Cifrado(kTexto, u"xyz9"));
+}
+
+TEST_F(ComandosTeste, SemChaveParaAntesDeAbrirQualquerArquivo) {
+  Escrever(Caminho("original.txt"), kTexto);
+  ConfigurarUsuario("ChaveArquivo=\n");
+  for (QPushButton* botao : {janela.Button4, janela.Button1}) {
+    caixas.clear();
+    Clicar(botao, Caminho("original.txt"), Caminho("resultado.txt"));
+    EXPECT_EQ(caixas, std::vector{Erro("A configuração ChaveArquivo está ausente ou vazia.")});
+    EXPECT_FALSE(QFileInfo::exists(Caminho("resultado.txt")));
+  }
+}
+
+// A failed file step reaches the error report with the full stop added; the
+// window goes on with its fields as they were, and the next click works.
+TEST_F(ComandosTeste, FalhaVaiAoRelatorioEAJanelaContinua) {
+  Escrever(Caminho("original.txt"), kTexto);
+  Escrever(Caminho("existente.txt"), "intacto");
+  const struct {
+    QString original, resultado;
+    const char* texto;
+  } casos[] = {
+      {Caminho("nao-existe.txt"), Caminho("existente.txt"), "The specified file was not found."},
+      {Caminho("original.txt"), pasta.path(), "File access denied."},
+      // No standard streams in the window: an empty path fails at once.
+      {QString(), Caminho("vazio.txt"), "I/O error 6."},
+      {Caminho("original.txt"), QString(), "I/O error 105."},
+      {Caminho("original.txt"), Caminho("original.txt"), "I/O error 32."},
+  };
+  for (QPushButton* botao : {janela.Button4, janela.Button1}) {
+    for (const auto& c : casos) {
+      SCOPED_TRACE(c.texto);
+      caixas.clear();
+      Clicar(botao, c.original, c.resultado);
+      EXPECT_EQ(caixas, std::vector{Erro(c.texto)});
+      EXPECT_EQ(janela.edOriginal->text(), c.original);
+      EXPECT_EQ(janela.edDescript->text(), c.resultado);
+      EXPECT_TRUE(janela.isVisible());
+    }
+  }
+  EXPECT_EQ(Ler(Caminho("existente.txt")), "intacto");
+  EXPECT_EQ(Ler(Caminho("original.txt")), kTexto);
+
+  caixas.clear();
+  Clicar(janela.Button4, Caminho("original.txt"), Caminho("cifrado.txt"));
+  EXPECT_EQ(caixas, std::vector{Mensagem("Arquivo Criptografado.")});
+}
+
+}  // namespace
+}  // namespace drelvano::teste

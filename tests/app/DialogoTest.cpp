@@ -1,0 +1,122 @@
+#include "Janela.h"
+
+#include "DialogoAbrir.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <optional>
+
+namespace drelvano::teste {
+namespace {
+
+class DialogoTeste : public JanelaTeste {
+ protected:
+  void SetUp() override {
+    JanelaTeste::SetUp();
+    ASSERT_TRUE(pasta.isValid());
+    Escrever(Caminho("a.txt"), "a");
+    Escrever(Caminho("b.txt"), "b");
+    janela.odAbrir->setDirectory(pasta.path());
+  }
+
+  QString Caminho(const char* nome) const { return pasta.filePath(QString::fromLatin1(nome)); }
+
+  // Clicks a browse button; inside the dialog notes the file it starts with,
+  // then types `nome` and presses Enter, or cancels when there is none.
+  QString Escolher(QToolButton* botao, const std::optional<QString>& nome) {
+    QString inicial;
+    QuandoAbrirModal([&](QWidget* modal) {
+      auto* dialogo = qobject_cast<QFileDialog*>(modal);
+      ASSERT_EQ(dialogo, janela.odAbrir);
+      auto* campo = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(campo, nullptr);
+      // The name box holds the name within the dialog's folder.
+      if (!campo->text().isEmpty()) inicial = dialogo->selectedFiles().value(0);
+      if (nome) {
+        campo->clear();
+        QTest::keyClicks(campo, *nome);
+        QTest::keyClick(campo, Qt::Key_Return);
+      } else {
+        campo->setText(QStringLiteral("digitado e cancelado"));
+        QTest::keyClick(campo, Qt::Key_Escape);
+      }
+    });
+    QTest::mouseClick(botao, Qt::LeftButton);
+    EXPECT_FALSE(janela.odAbrir->isVisible());
+    return inicial;
+  }
+
+  QTemporaryDir pasta;
+};
+
+TEST_F(DialogoTeste, TituloTipoUnicoEModo) {
+  DialogoAbrir* d = janela.odAbrir;
+  EXPECT_EQ(d->windowTitle(), QStringLiteral("Abrir arquivo..."));
+  EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptOpen);
+  EXPECT_EQ(d->fileMode(), QFileDialog::AnyFile);
+  EXPECT_TRUE(d->testOption(QFileDialog::DontUseNativeDialog));
+  EXPECT_TRUE(d->NomeDoArquivo().isEmpty());
+  auto* tipos = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  ASSERT_NE(tipos, nullptr);
+  ASSERT_EQ(tipos->count(), 1);
+  EXPECT_EQ(tipos->currentText(), QStringLiteral("Todos os arquivos (*.*)"));
+}
+
+TEST_F(DialogoTeste, ListaTodoArquivoInclusiveSemPonto) {
+  Escrever(Caminho("sem_ponto"), "");
+  janela.odAbrir->show();
+  auto* modelo = janela.odAbrir->findChild<QFileSystemModel*>();
+  ASSERT_NE(modelo, nullptr);
+  const QModelIndex raiz = modelo->index(pasta.path());
+  QStringList nomes;
+  const bool listou = QTest::qWaitFor([&] {
+    nomes.clear();
+    for (int i = 0; i < modelo->rowCount(raiz); ++i) nomes << modelo->index(i, 0, raiz).data().toString();
+    return nomes.size() >= 3;
+  });
+  janela.odAbrir->reject();
+  EXPECT_TRUE(listou) << nomes.join(u',').toStdString();
+  nomes.sort();
+  EXPECT_EQ(nomes, (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("sem_ponto")}));
+}
+
+TEST_F(DialogoTeste, NomeEscolhidoValeParaOsDoisBotoesECancelarNaoMudaNada) {
+  // SpeedButton1 fills edOriginal with the full path of the choice.
+  EXPECT_EQ(Escolher(janela.SpeedButton1, std::nullopt), QString());
+  EXPECT_EQ(janela.edOriginal->text(), QString());
+  EXPECT_EQ(Escolher(janela.SpeedButton1, Caminho("a.txt")), QString());
+  EXPECT_EQ(janela.edOriginal->text(), Caminho("a.txt"));
+
+  // SpeedButton2 starts with it; a cancel leaves the field and the name alone,
+  // empty or not.
+  janela.edDescript->setText(QStringLiteral("texto à mão"));
+  EXPECT_EQ(Escolher(janela.SpeedButton2, std::nullopt), Caminho("a.txt"));
+  EXPECT_EQ(janela.edDescript->text(), QStringLiteral("texto à mão"));
+  janela.edDescript->clear();
+  EXPECT_EQ(Escolher(janela.SpeedButton2, std::nullopt), Caminho("a.txt"));
+  EXPECT_EQ(janela.edDescript->text(), QString());
+  EXPECT_EQ(janela.odAbrir->NomeDoArquivo(), Caminho("a.txt"));
+
+  // A choice through SpeedButton2 comes back to SpeedButton1.
+  EXPECT_EQ(Escolher(janela.SpeedButton2, Caminho("b.txt")), Caminho("a.txt"));
+  EXPECT_EQ(janela.edDescript->text(), Caminho("b.txt"));
+  EXPECT_EQ(Escolher(janela.SpeedButton1, std::nullopt), Caminho("b.txt"));
+  EXPECT_EQ(janela.edOriginal->text(), Caminho("a.txt"));
+  EXPECT_TRUE(caixas.empty());
+}
+
+TEST_F(DialogoTeste, NomeDigitadoDeArquivoQueNaoExisteVoltaComoCaminhoCompleto) {
+  Escolher(janela.SpeedButton2, QStringLiteral("novo resultado.txt"));
+  EXPECT_EQ(janela.edDescript->text(), Caminho("novo resultado.txt"));
+  EXPECT_TRUE(QFileInfo(janela.edDescript->text()).isAbsolute());
+  EXPECT_FALSE(QFileInfo::exists(Caminho("novo resultado.txt")));
+}
+
+}  // namespace
+}  // namespace drelvano::teste

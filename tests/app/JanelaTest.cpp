@@ -1,0 +1,208 @@
+#include "Janela.h"
+
+#include "DialogoAbrir.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QWindow>
+
+#include <algorithm>
+#include <map>
+
+namespace drelvano::teste {
+namespace {
+
+struct Controle {
+  const char* nome;
+  const char* classe;
+  int esquerda, topo, largura, altura;  // labels: esquerda is ignored (sized to text)
+  const char* texto;
+  int ordemDeTab;  // -1: takes no focus
+};
+
+// The layout of the window: every control, in the order of creation.
+const Controle kControles[] = {
+    {"Label1", "QLabel", 0, 13, 0, 13, "Arquivo original", -1},
+    {"Label2", "QLabel", 0, 45, 0, 13, "Arquivo de resultado", -1},
+    {"SpeedButton1", "QToolButton", 560, 7, 24, 25, "", -1},
+    {"SpeedButton2", "QToolButton", 560, 39, 24, 25, "", -1},
+    {"Bevel1", "QFrame", 3, 72, 585, 2, "", -1},
+    {"edOriginal", "QLineEdit", 109, 9, 445, 21, "", 0},
+    {"edDescript", "QLineEdit", 109, 41, 445, 21, "", 1},
+    {"Button1", "QPushButton", 5, 81, 107, 25, "Descriptografar", 2},
+    {"Button2", "QPushButton", 477, 81, 107, 25, "Sair", 3},
+    {"Button3", "QPushButton", 229, 80, 107, 25, "Zupreta!", 4},
+    {"Button4", "QPushButton", 116, 81, 107, 25, "Criptografar", 5},
+    {"Button5", "QPushButton", 337, 81, 137, 25, "Valor Auditoria (Tessmora)", 6},
+};
+
+QString Texto(QWidget* w) {
+  if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+  return {};
+}
+
+void ConferirPosicoes(TForm1& janela) {
+  for (const Controle& c : kControles) {
+    SCOPED_TRACE(c.nome);
+    auto* w = janela.findChild<QWidget*>(QString::fromLatin1(c.nome), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(w, nullptr);
+    EXPECT_STREQ(w->metaObject()->className(), c.classe);
+    EXPECT_EQ(Texto(w), QString::fromUtf8(c.texto));
+    if (qobject_cast<QLabel*>(w)) {
+      // Right-aligned and sized to its text in whatever font the machine has.
+      EXPECT_EQ(w->x() + w->width(), 104);
+      EXPECT_GE(w->width(), w->fontMetrics().horizontalAdvance(Texto(w)));
+      EXPECT_EQ(w->y(), c.topo);
+      EXPECT_EQ(w->height(), c.altura);
+    } else {
+      EXPECT_EQ(w->geometry(), QRect(c.esquerda, c.topo, c.largura, c.altura));
+    }
+  }
+}
+
+TEST_F(JanelaTeste, CadaControleComSeuTipoPosicaoTamanhoETexto) {
+  EXPECT_EQ(janela.windowTitle(), QStringLiteral("Utilitário de Drelvano"));
+  EXPECT_EQ(janela.size(), QSize(670, 131));
+  EXPECT_TRUE(janela.isWindow());
+  ConferirPosicoes(janela);
+  // The fields and the dialog are what the window declares.
+  EXPECT_EQ(janela.edOriginal->objectName(), QStringLiteral("edOriginal"));
+  EXPECT_EQ(janela.odAbrir->objectName(), QStringLiteral("odAbrir"));
+  EXPECT_TRUE(janela.edOriginal->text().isEmpty());
+  EXPECT_TRUE(janela.edDescript->text().isEmpty());
+  for (auto* b : {janela.SpeedButton1, janela.SpeedButton2}) {
+    EXPECT_FALSE(b->autoRaise());
+    EXPECT_FALSE(b->icon().isNull());
+    EXPECT_EQ(b->iconSize(), QSize(20, 20));
+  }
+  EXPECT_EQ(janela.Bevel1->frameShape(), QFrame::HLine);
+  EXPECT_EQ(janela.Bevel1->frameShadow(), QFrame::Sunken);
+  for (auto* l : {janela.Label1, janela.Label2}) EXPECT_EQ(l->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+}
+
+TEST_F(JanelaTeste, RedimensionarOuMaximizarNaoMoveNada) {
+  janela.resize(1000, 500);
+  ConferirPosicoes(janela);
+  janela.showMaximized();
+  QCoreApplication::processEvents();
+  ConferirPosicoes(janela);
+  janela.showNormal();
+  janela.resize(200, 60);
+  ConferirPosicoes(janela);
+}
+
+TEST_F(JanelaTeste, CentradaNaTela) {
+  const QRect tela = janela.screen()->availableGeometry();
+  EXPECT_LE((janela.geometry().center() - tela.center()).manhattanLength(), 1);
+}
+
+TEST_F(JanelaTeste, FonteComSoButton1EmNegrito) {
+  const QFont fonte = janela.font();
+  EXPECT_EQ(fonte.family(), QStringLiteral("MS Sans Serif"));
+  EXPECT_EQ(fonte.pixelSize(), 11);
+  EXPECT_EQ(fonte.styleHint(), QFont::SansSerif);
+  EXPECT_EQ(QFontInfo(fonte).pixelSize(), 11);
+  for (QWidget* w : janela.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (w->isWindow()) continue;  // the dialog
+    SCOPED_TRACE(w->objectName().toStdString());
+    EXPECT_EQ(w->font().pixelSize(), 11);
+    EXPECT_EQ(w->font().bold(), w == janela.Button1);
+  }
+}
+
+TEST_F(JanelaTeste, CursorComecaEmEdOriginalETabSegueAOrdem) {
+  EXPECT_EQ(QApplication::focusWidget(), janela.edOriginal);
+
+  std::map<int, QWidget*> porOrdem;
+  for (const Controle& c : kControles) {
+    auto* w = janela.findChild<QWidget*>(QString::fromLatin1(c.nome));
+    if (c.ordemDeTab < 0)
+      EXPECT_EQ(w->focusPolicy() & Qt::TabFocus, 0) << c.nome;
+    else
+      porOrdem[c.ordemDeTab] = w;
+  }
+  ASSERT_EQ(porOrdem.size(), 7u);
+
+  // Forward through every control and around to edOriginal again.
+  for (size_t passo = 1; passo <= porOrdem.size(); ++passo) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), porOrdem[static_cast<int>(passo % porOrdem.size())])
+        << "Tab " << passo;
+  }
+  // And back.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), janela.Button5);
+}
+
+TEST_F(JanelaTeste, EnterEEscapeNaoFazemNada) {
+  int cliques = 0;
+  for (auto* b : janela.findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
+    QObject::connect(b, &QAbstractButton::clicked, [&cliques] { ++cliques; });
+  for (auto* b : janela.findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+    EXPECT_FALSE(b->isDefault());
+    EXPECT_FALSE(b->autoDefault());
+  }
+
+  for (QLineEdit* campo : {janela.edOriginal, janela.edDescript}) {
+    campo->setFocus();
+    campo->setText(QStringLiteral("algum texto"));
+    for (auto tecla : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) QTest::keyClick(campo, tecla);
+  }
+  QTest::keyClick(janela.Button3, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+
+  EXPECT_EQ(cliques, 0);
+  EXPECT_TRUE(caixas.empty());
+  EXPECT_TRUE(janela.isVisible());
+  EXPECT_EQ(janela.edOriginal->text(), QStringLiteral("algum texto"));
+}
+
+TEST_F(JanelaTeste, NadaSeAcrescentaAoTituloDaJanela) {
+  // Window titles get the application display name appended once it is set;
+  // it must stay unset, so it keeps following the application name.
+  const QString nome = QCoreApplication::applicationName();
+  QCoreApplication::setApplicationName(QStringLiteral("outro-nome"));
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("outro-nome"));
+  QCoreApplication::setApplicationName(nome);
+  ASSERT_NE(janela.windowHandle(), nullptr);
+  EXPECT_EQ(janela.windowHandle()->title(), QStringLiteral("Utilitário de Drelvano"));
+}
+
+TEST_F(JanelaTeste, TresBotoesSemComandoAindaNaoFazemNada) {
+  QTest::mouseClick(janela.Button3, Qt::LeftButton);
+  QTest::mouseClick(janela.Button5, Qt::LeftButton);
+  EXPECT_FALSE(janela.DescompactarArquivo(u"1"));
+  EXPECT_TRUE(caixas.empty());
+  EXPECT_TRUE(janela.isVisible());
+}
+
+// "Sair", the close button and Alt+F4 (the window system's close) end the loop
+// at once with exit code 0.
+TEST_F(JanelaTeste, SairEFecharTerminamComCodigoZero) {
+  const std::function<void(TForm1&)> formas[] = {
+      [](TForm1& j) { QTest::mouseClick(j.Button2, Qt::LeftButton); },
+      [](TForm1& j) { j.windowHandle()->close(); },
+  };
+  for (const auto& fechar : formas) {
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    QTimer::singleShot(0, &janela, [&] { fechar(janela); });
+    QTimer seguranca;
+    seguranca.setSingleShot(true);
+    QObject::connect(&seguranca, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    seguranca.start(5000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(janela.isVisible());
+    EXPECT_TRUE(caixas.empty());
+  }
+}
+
+}  // namespace
+}  // namespace drelvano::teste
