@@ -1,5 +1,6 @@
 #include "Configuracao.h"
 
+#include "PaginaDeCodigo.h"
 #include "Programa.h"
 
 #include <QDir>
@@ -44,6 +45,17 @@ std::optional<int> Configuracao::PaginaDeCodigo() const {
     throw ErroDeConfiguracao(std::string("A configuração ") + kPaginaDeCodigo +
                              " não é um número de página de código.");
   return numero;
+}
+
+void AplicarPaginaDeCodigo(const Configuracao& configuracao) {
+  std::optional<int> numero;
+  try {
+    numero = configuracao.PaginaDeCodigo();
+  } catch (const ErroDeConfiguracao& erro) {
+    DefinirPaginaDeCodigoInvalida(erro.what());
+    return;
+  }
+  DefinirPaginaDeCodigo(numero);
 }
 
 }  // namespace drelvano

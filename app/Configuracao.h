@@ -45,4 +45,10 @@ class Configuracao {
   QStringList arquivos_;
 };
 
+// Applies the code-page setting to the line text files; the front ends call
+// it once at start. A value that is not a number is not thrown here: like an
+// unknown page number, it fails the first command, with a message naming the
+// setting.
+void AplicarPaginaDeCodigo(const Configuracao& configuracao = Configuracao());
+
 }  // namespace drelvano

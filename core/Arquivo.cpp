@@ -131,17 +131,17 @@ ArquivoAberto::~ArquivoAberto() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::size_t ArquivoAberto::Ler(char* destino, std::size_t tamanho) {
+std::size_t LerDoDescritor(int fd, char* destino, std::size_t tamanho) {
   for (;;) {
-    ssize_t n = ::read(fd_, destino, tamanho);
+    ssize_t n = ::read(fd, destino, tamanho);
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno != EINTR) LancarErrno(errno);
   }
 }
 
-void ArquivoAberto::EscreverTudo(const char* origem, std::size_t tamanho) {
+void EscreverNoDescritor(int fd, const char* origem, std::size_t tamanho) {
   while (tamanho > 0) {
-    ssize_t n = ::write(fd_, origem, tamanho);
+    ssize_t n = ::write(fd, origem, tamanho);
     if (n < 0) {
       if (errno == EINTR) continue;
       LancarErrno(errno);
@@ -150,6 +150,12 @@ void ArquivoAberto::EscreverTudo(const char* origem, std::size_t tamanho) {
     origem += n;
     tamanho -= static_cast<std::size_t>(n);
   }
+}
+
+std::size_t ArquivoAberto::Ler(char* destino, std::size_t tamanho) { return LerDoDescritor(fd_, destino, tamanho); }
+
+void ArquivoAberto::EscreverTudo(const char* origem, std::size_t tamanho) {
+  EscreverNoDescritor(fd_, origem, tamanho);
 }
 
 void ArquivoAberto::Fechar() {

@@ -42,6 +42,12 @@ std::string MensagemDeErro(int codigo);
 // unpaired surrogate (123). The empty text stays empty.
 std::string CaminhoNativo(std::u16string_view caminho);
 
+// read(2) and write(2) with the I/O codes, for descriptors that no
+// ArquivoAberto owns (the standard streams). Reading gives 0 at the end;
+// writing writes every byte (112 when the disk is full).
+std::size_t LerDoDescritor(int fd, char* destino, std::size_t tamanho);
+void EscreverNoDescritor(int fd, const char* origem, std::size_t tamanho);
+
 // An open file descriptor with its lock; closing releases both.
 class ArquivoAberto {
  public:

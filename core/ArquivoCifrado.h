@@ -3,18 +3,35 @@
 
 #include "Avisos.h"
 
+#include <cstddef>
+#include <stdexcept>
 #include <string>
 
 namespace drelvano {
 
+// Encryption stopped at a line that would not come back when the result is
+// deciphered: its bytes were replaced on reading, or its enciphered text
+// holds a code unit that the code page cannot write, or a CR, LF or Ctrl-Z
+// that would split or end the line. The message names the line and the page.
+class ErroDeCriptografia : public std::runtime_error {
+ public:
+  ErroDeCriptografia(std::size_t linha, int paginaDeCodigo, const std::string& mensagem)
+      : std::runtime_error(mensagem), Linha(linha), PaginaDeCodigo(paginaDeCodigo) {}
+
+  std::size_t Linha;   // counted from 1
+  int PaginaDeCodigo;  // Windows number
+};
+
 // Reads `original` line by line, enciphers every line with `chave` and writes
 // it to `resultado` (created or emptied first); then the plain message
-// "Arquivo Criptografado.". Failures throw EInOutError (or the refusal of a
-// line that would not come back from the code page).
+// "Arquivo Criptografado.". Failures throw EInOutError, or ErroDeCriptografia
+// for a line that would not come back from the code page. An empty key is
+// refused with std::invalid_argument before any file is opened.
 void CriptografarArquivo(const std::u16string& original, const std::u16string& resultado,
                          const std::u16string& chave, Avisos& avisos);
 
-// The same with the decipher shift and "Arquivo Descriptografado.".
+// The same with the decipher shift and "Arquivo Descriptografado."; every
+// line is written, whatever the code page makes of it.
 void DescriptografarArquivo(const std::u16string& original, const std::u16string& resultado,
                             const std::u16string& chave, Avisos& avisos);
 

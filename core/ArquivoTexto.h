@@ -31,10 +31,23 @@ class ArquivoTexto {
   bool Fim();
   // The next line, its line end consumed.
   std::u16string LerLinha();
+  // The same into a text the caller keeps, so a loop allocates nothing.
+  void LerLinha(std::u16string& destino);
+  // True when the last line read turns back into exactly the bytes it was
+  // read from (the code page replaced none of them).
+  bool UltimaLinhaExata() const;
   // The text in the code page, then CR LF.
   void EscreverLinha(std::u16string_view linha);
-  // Flushes what is buffered (when writing) and closes.
+  // Writes the line only when it would be read back as exactly this text: a
+  // code unit the page cannot hold, or a CR, LF or Ctrl-Z among its bytes,
+  // makes it write nothing and return false.
+  bool EscreverLinhaSeVolta(std::u16string_view linha);
+  // Flushes what is buffered (when writing) and closes. A standard stream is
+  // flushed and left open for the rest of the process.
   void Fechar();
+
+  // The Windows number of the code page in use while open, 0 when closed.
+  int PaginaDeCodigo() const;
 
  private:
   struct Estado;

@@ -1,5 +1,6 @@
 #include "Cifra.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace drelvano {
@@ -9,15 +10,18 @@ template <bool Somar>
 void Deslocar(char16_t* texto, std::size_t tamanho, std::u16string_view chave) {
   if (tamanho == 0) return;
   if (chave.empty()) throw std::invalid_argument("A chave de criptografia está vazia.");
-  const std::size_t n = chave.size();
-  std::size_t j = 0;
-  for (std::size_t i = 0; i < tamanho; ++i) {
-    // char16_t arithmetic promotes to int; the cast keeps the low 16 bits.
-    if constexpr (Somar)
-      texto[i] = static_cast<char16_t>(texto[i] + chave[j]);
-    else
-      texto[i] = static_cast<char16_t>(texto[i] - chave[j]);
-    if (++j == n) j = 0;
+  // One pass of the key at a time: the inner loop has no wrap test, so the
+  // compiler can run it on vectors (long files go through here line by line).
+  for (std::size_t inicio = 0; inicio < tamanho; inicio += chave.size()) {
+    char16_t* t = texto + inicio;
+    const std::size_t n = std::min(chave.size(), tamanho - inicio);
+    for (std::size_t j = 0; j < n; ++j) {
+      // char16_t arithmetic promotes to int; the cast keeps the low 16 bits.
+      if constexpr (Somar)
+        t[j] = static_cast<char16_t>(t[j] + chave[j]);
+      else
+        t[j] = static_cast<char16_t>(t[j] - chave[j]);
+    }
   }
 }
 

@@ -1,0 +1,66 @@
+#include "ArquivoCifrado.h"
+
+#include "ArquivoTexto.h"
+#include "Cifra.h"
+
+namespace drelvano {
+namespace {
+
+enum class Sentido { Cifrar, Decifrar };
+
+[[noreturn]] void Recusar(std::size_t linha, int pagina, const char* motivo) {
+  throw ErroDeCriptografia(linha, pagina,
+                           "A linha " + std::to_string(linha) + " do arquivo original não pode ser criptografada " +
+                               "na página de código " + std::to_string(pagina) + ": " + motivo +
+                               " Nada foi escrito a partir dela.");
+}
+
+template <Sentido S>
+void Transformar(const std::u16string& original, const std::u16string& resultado, const std::u16string& chave,
+                 Avisos& avisos, const char16_t* mensagem) {
+  // Refused before anything is touched; the key itself is never shown.
+  if (chave.empty()) throw std::invalid_argument("A chave de criptografia está vazia.");
+
+  ArquivoTexto entrada;
+  entrada.AbrirLeitura(original);
+  ArquivoTexto saida;
+  saida.AbrirEscrita(resultado);
+
+  std::u16string linha;
+  std::size_t numero = 0;
+  while (!entrada.Fim()) {
+    entrada.LerLinha(linha);
+    ++numero;
+    if constexpr (S == Sentido::Cifrar) {
+      // Deciphering must give the input back: refuse what would not.
+      if (!entrada.UltimaLinhaExata())
+        Recusar(numero, entrada.PaginaDeCodigo(),
+                "ela tem bytes que a página de código não lê como caracteres e que não voltariam iguais.");
+      CriptografarNoLugar(linha, chave);
+      if (!saida.EscreverLinhaSeVolta(linha))
+        Recusar(numero, saida.PaginaDeCodigo(),
+                "o texto cifrado teria caracteres que a página de código não grava, ou quebras de linha, "
+                "e não voltaria igual ao ser descriptografado.");
+    } else {
+      DescriptografarNoLugar(linha, chave);
+      saida.EscreverLinha(linha);
+    }
+  }
+  entrada.Fechar();
+  saida.Fechar();
+  avisos.MostrarMensagem(mensagem);
+}
+
+}  // namespace
+
+void CriptografarArquivo(const std::u16string& original, const std::u16string& resultado,
+                         const std::u16string& chave, Avisos& avisos) {
+  Transformar<Sentido::Cifrar>(original, resultado, chave, avisos, u"Arquivo Criptografado.");
+}
+
+void DescriptografarArquivo(const std::u16string& original, const std::u16string& resultado,
+                            const std::u16string& chave, Avisos& avisos) {
+  Transformar<Sentido::Decifrar>(original, resultado, chave, avisos, u"Arquivo Descriptografado.");
+}
+
+}  // namespace drelvano

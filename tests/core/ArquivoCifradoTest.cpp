@@ -1,0 +1,347 @@
+#include "ArquivoCifrado.h"
+#include "Arquivo.h"
+#include "ArquivoTexto.h"
+#include "Cifra.h"
+#include "PaginaDeCodigo.h"
+
+#include "Arquivos.h"
+#include "AvisosGravados.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+namespace drelvano {
+namespace {
+
+using teste::AvisosGravados;
+using teste::Conteudo;
+using teste::Gravar;
+using teste::Texto;
+using Tipo = AvisosGravados::Tipo;
+
+using namespace std::string_literals;
+
+const std::u16string kChave = u"4062950731840627";
+
+class Comandos : public teste::ComPasta {
+ protected:
+  void SetUp() override {
+    ComPasta::SetUp();
+    DefinirPaginaDeCodigo(65001);
+    original_ = pasta_ / "original.txt";
+    resultado_ = pasta_ / "resultado.txt";
+  }
+
+  // Runs a command; the I/O code it failed with, 0 on success.
+  int Rodar(bool cifrar, const std::filesystem::path& original, const std::filesystem::path& resultado) {
+    return Rodar(cifrar, Texto(original), Texto(resultado));
+  }
+  int Rodar(bool cifrar, const std::u16string& original, const std::u16string& resultado) {
+    avisos_.registros.clear();
+    try {
+      if (cifrar)
+        CriptografarArquivo(original, resultado, kChave, avisos_);
+      else
+        DescriptografarArquivo(original, resultado, kChave, avisos_);
+    } catch (const EInOutError& e) {
+      EXPECT_TRUE(avisos_.registros.empty());
+      EXPECT_EQ(e.what(), MensagemDeErro(e.ErrorCode));
+      return e.ErrorCode;
+    }
+    return 0;
+  }
+
+  bool MostrouSucesso(bool cifrar) const {
+    const AvisosGravados::Registro esperado{
+        Tipo::Mensagem, cifrar ? u"Arquivo Criptografado." : u"Arquivo Descriptografado."};
+    return avisos_.registros == std::vector{esperado};
+  }
+
+  std::filesystem::path original_;
+  std::filesystem::path resultado_;
+  AvisosGravados avisos_;
+};
+
+std::string Utf8(std::u16string_view texto) {
+  auto pagina = CriarConversor(65001);
+  std::string bytes;
+  pagina->Codificar(texto, bytes);
+  return bytes;
+}
+
+TEST_F(Comandos, CifraCadaLinhaComAChaveDoComeco) {
+  Gravar(original_, "abc\nabc\n\nfim");
+  ASSERT_EQ(Rodar(true, original_, resultado_), 0);
+  EXPECT_TRUE(MostrouSucesso(true));
+  std::string abc = Utf8(CriptografarTexto(u"abc", kChave));
+  EXPECT_EQ(Conteudo(resultado_), abc + "\r\n" + abc + "\r\n\r\n" + Utf8(CriptografarTexto(u"fim", kChave)) + "\r\n");
+}
+
+TEST_F(Comandos, EntradaVaziaOuComCtrlZNoInicio) {
+  for (std::string entrada : {"", "\x1a" "abc\r\n"}) {
+    Gravar(original_, entrada);
+    Gravar(resultado_, "antigo");
+    for (bool cifrar : {true, false}) {
+      ASSERT_EQ(Rodar(cifrar, original_, resultado_), 0);
+      EXPECT_TRUE(MostrouSucesso(cifrar));
+      EXPECT_TRUE(std::filesystem::exists(resultado_));
+      EXPECT_EQ(Conteudo(resultado_), "");
+    }
+  }
+}
+
+TEST_F(Comandos, IdaEVoltaByteAByte) {
+  struct {
+    int pagina;
+    std::string bytes;
+  } casos[] = {
+      {65001, "ol\xC3\xA1 mundo\r\n\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80\r\n\r\nabc\0xyz\r\n"s},
+      // Under 1252, space to "F", "p" to "~" and digits come back whatever the key.
+      {1252, " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEF\r\npqrstuvwxyz{|}~\r\n\r\n0123456789\r\n"},
+      {28591, "\xA0\xB0\xC0 z\x85\r\n"},
+  };
+  for (const auto& caso : casos) {
+    DefinirPaginaDeCodigo(caso.pagina);
+    auto volta = pasta_ / "volta.txt";
+    Gravar(original_, caso.bytes);
+    ASSERT_EQ(Rodar(true, original_, resultado_), 0) << caso.pagina;
+    EXPECT_NE(Conteudo(resultado_), caso.bytes);
+    ASSERT_EQ(Rodar(false, resultado_, volta), 0);
+    EXPECT_TRUE(MostrouSucesso(false));
+    EXPECT_EQ(Conteudo(volta), caso.bytes) << caso.pagina;
+  }
+}
+
+TEST_F(Comandos, DecifrarOQueNuncaFoiCifradoTerminaComSucesso) {
+  DefinirPaginaDeCodigo(1252);
+  Gravar(original_, "0\r\n");
+  ASSERT_EQ(Rodar(false, original_, resultado_), 0);
+  EXPECT_TRUE(MostrouSucesso(false));
+  EXPECT_EQ(Conteudo(resultado_), "?\r\n");  // U+FFFC has no byte in 1252
+}
+
+// Encryption stops at a line that would not come back when deciphered.
+struct Recusa {
+  const char* nome;
+  int pagina;
+  std::string bytes;
+  friend void PrintTo(const Recusa& r, std::ostream* os) { *os << r.nome; }
+};
+
+class RecusaDeCifrar : public Comandos, public testing::WithParamInterface<Recusa> {};
+
+TEST_P(RecusaDeCifrar, ParaNaLinhaENomeiaLinhaEPagina) {
+  const Recusa& caso = GetParam();
+  DefinirPaginaDeCodigo(caso.pagina);
+  Gravar(original_, "012\r\n" + caso.bytes + "\r\n345\r\n");
+  try {
+    CriptografarArquivo(Texto(original_), Texto(resultado_), kChave, avisos_);
+    FAIL() << "não recusou";
+  } catch (const ErroDeCriptografia& e) {
+    EXPECT_EQ(e.Linha, 2u);
+    EXPECT_EQ(e.PaginaDeCodigo, caso.pagina);
+    std::string msg = e.what();
+    EXPECT_NE(msg.find("linha 2"), std::string::npos) << msg;
+    EXPECT_NE(msg.find(std::to_string(caso.pagina)), std::string::npos) << msg;
+    EXPECT_EQ(msg.find("4062950731840627"), std::string::npos) << msg;
+  }
+  EXPECT_TRUE(avisos_.registros.empty());
+  // What was written before the line stays; nothing of it or after it.
+  auto pagina = CriarConversor(caso.pagina);
+  std::string primeira;
+  pagina->Codificar(CriptografarTexto(u"012", kChave), primeira);
+  EXPECT_EQ(Conteudo(resultado_), primeira + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, RecusaDeCifrar,
+    testing::Values(Recusa{"abc_em_1252", 1252, "abc"},              // enciphers into 0x91..0x9C
+                    Recusa{"euro_em_1252", 1252, "\x80"},            // U+20AC + '4' has no byte
+                    Recusa{"byte_invalido_em_utf8", 65001, "a\xC3("},  // read as U+FFFD
+                    Recusa{"vira_CR_em_utf8", 65001, "\xEF\xBF\x99"},  // U+FFD9 + '4' = CR
+                    Recusa{"vira_Ctrl_Z_em_utf8", 65001, "\xEF\xBF\xA6"},  // U+FFE6 + '4' = Ctrl-Z
+                    Recusa{"vira_substituto_em_utf8", 65001, "\xED\x9F\x8C"}),  // U+D7CC + '4' = U+D800
+    [](const auto& caso) { return std::string(caso.param.nome); });
+
+TEST_F(Comandos, ChaveVaziaRecusadaAntesDeAbrirQualquerArquivo) {
+  Gravar(original_, "abc\r\n");
+  for (auto comando : {&CriptografarArquivo, &DescriptografarArquivo}) {
+    EXPECT_THROW(comando(Texto(original_), Texto(resultado_), u"", avisos_), std::invalid_argument);
+    EXPECT_FALSE(std::filesystem::exists(resultado_));
+  }
+  EXPECT_TRUE(avisos_.registros.empty());
+}
+
+TEST_F(Comandos, PaginaInvalidaFalhaNoPrimeiroComando) {
+  Gravar(original_, "abc\r\n");
+  DefinirPaginaDeCodigo(77777);
+  EXPECT_THROW(CriptografarArquivo(Texto(original_), Texto(resultado_), kChave, avisos_), ErroDePaginaDeCodigo);
+  EXPECT_FALSE(std::filesystem::exists(resultado_));
+}
+
+// Failures of the open steps, and what each leaves behind.
+TEST_F(Comandos, FalhasAoAbrirDeixamTudoComoEstava) {
+  auto falta = pasta_ / "falta.txt";
+  auto semPasta = pasta_ / "nao" / "ha.txt";
+  auto somenteLeitura = pasta_ / "somente-leitura.txt";
+  Gravar(somenteLeitura, "protegido");
+  std::filesystem::permissions(somenteLeitura, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  Gravar(original_, "abc\r\n");
+
+  struct {
+    const char* nome;
+    std::filesystem::path original, resultado;
+    int codigo;
+  } casos[] = {
+      {"entrada ausente", falta, resultado_, 2},
+      {"pasta da entrada ausente", semPasta, resultado_, 3},
+      {"entrada eh pasta", pasta_, resultado_, 5},
+      {"pasta do resultado ausente", original_, semPasta, 3},
+      {"resultado eh pasta", original_, pasta_, 5},
+      {"resultado somente leitura", original_, somenteLeitura, 5},
+  };
+  for (bool cifrar : {true, false}) {
+    for (const auto& caso : casos) {
+      Gravar(resultado_, "resultado antigo");
+      EXPECT_EQ(Rodar(cifrar, caso.original, caso.resultado), caso.codigo) << caso.nome;
+      EXPECT_EQ(Conteudo(resultado_), "resultado antigo") << caso.nome;
+      EXPECT_EQ(Conteudo(somenteLeitura), "protegido") << caso.nome;
+      EXPECT_FALSE(std::filesystem::exists(semPasta)) << caso.nome;
+      EXPECT_EQ(Conteudo(original_), "abc\r\n") << caso.nome;
+    }
+  }
+  EXPECT_EQ(Rodar(true, std::u16string(u"a\0b", 3), Texto(resultado_)), 123);
+  EXPECT_EQ(Rodar(true, Texto(original_), u"r\xD800"), 123);
+}
+
+TEST_F(Comandos, CaminhosDe260Unidades) {
+  auto pasta = pasta_ / std::string(120, 'd');
+  std::filesystem::create_directories(pasta);
+  auto longo = pasta / std::string(260 - Texto(pasta).size() - 1, 'f');
+  ASSERT_EQ(Texto(longo).size(), 260u);
+  Gravar(longo, "abc\r\n");
+  Gravar(original_, "abc\r\n");
+  Gravar(resultado_, "resultado antigo");
+
+  EXPECT_EQ(Rodar(true, longo, resultado_), 3);  // before anything is opened
+  EXPECT_EQ(Conteudo(resultado_), "resultado antigo");
+  EXPECT_EQ(Rodar(true, original_, longo), 3);
+  EXPECT_EQ(Conteudo(longo), "abc\r\n");
+  // The input is opened before the result path is looked at.
+  EXPECT_EQ(Rodar(true, pasta_ / "falta.txt", longo), 2);
+}
+
+TEST_F(Comandos, MesmoArquivoPorOutroCaminhoDa32EDeixaOArquivo) {
+  Gravar(original_, "abc\r\n");
+  std::filesystem::create_directories(pasta_ / "sub");
+  std::filesystem::create_symlink(original_, pasta_ / "simbolico.txt");
+  std::filesystem::create_hard_link(original_, pasta_ / "fisico.txt");
+  const std::filesystem::path outros[] = {
+      original_,
+      pasta_ / "sub" / ".." / "original.txt",
+      pasta_ / "." / "original.txt",
+      pasta_ / "simbolico.txt",
+      pasta_ / "fisico.txt",
+  };
+  for (bool cifrar : {true, false}) {
+    for (const auto& outro : outros) {
+      EXPECT_EQ(Rodar(cifrar, original_, outro), 32) << outro;
+      EXPECT_EQ(Rodar(cifrar, outro, original_), 32) << outro;
+      EXPECT_EQ(Conteudo(original_), "abc\r\n") << outro;
+    }
+  }
+}
+
+// Another process holds a lock on one of the files, as another run of the
+// program would.
+class OutroProcesso {
+ public:
+  OutroProcesso(const std::filesystem::path& caminho, int modo) {
+    int pronto[2], fim[2];
+    if (::pipe(pronto) != 0 || ::pipe(fim) != 0) throw std::runtime_error("pipe");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(pronto[0]);
+      ::close(fim[1]);
+      int fd = ::open(caminho.c_str(), O_RDONLY);
+      char ok = fd >= 0 && ::flock(fd, modo) == 0 ? '1' : '0';
+      if (::write(pronto[1], &ok, 1) != 1) _exit(2);
+      char c;
+      while (::read(fim[0], &c, 1) > 0) {
+      }
+      _exit(0);
+    }
+    ::close(pronto[1]);
+    ::close(fim[0]);
+    fim_ = fim[1];
+    char ok = '0';
+    if (::read(pronto[0], &ok, 1) != 1 || ok != '1') ADD_FAILURE() << "o outro processo não travou";
+    ::close(pronto[0]);
+  }
+  ~OutroProcesso() {
+    ::close(fim_);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+
+ private:
+  pid_t pid_;
+  int fim_ = -1;
+};
+
+TEST_F(Comandos, TravaDeOutroProcessoDa32) {
+  Gravar(original_, "abc\r\n");
+  Gravar(resultado_, "resultado antigo");
+  {
+    OutroProcesso leitor(resultado_, LOCK_SH);  // reading the result: it cannot be emptied
+    EXPECT_EQ(Rodar(true, original_, resultado_), 32);
+    EXPECT_EQ(Conteudo(resultado_), "resultado antigo");
+  }
+  {
+    OutroProcesso escritor(original_, LOCK_EX);  // writing the input: it cannot be read
+    EXPECT_EQ(Rodar(true, original_, resultado_), 32);
+    EXPECT_EQ(Conteudo(resultado_), "resultado antigo");
+  }
+  {
+    OutroProcesso leitor(original_, LOCK_SH);  // two readers share the input
+    EXPECT_EQ(Rodar(true, original_, resultado_), 0);
+  }
+  EXPECT_EQ(Rodar(false, resultado_, pasta_ / "volta.txt"), 0);
+  EXPECT_EQ(Conteudo(pasta_ / "volta.txt"), "abc\r\n");
+}
+
+TEST_F(Comandos, SemEntradaPadraoDa6ESemSaidaPadraoDa105) {
+  Gravar(original_, "abc\r\n");
+  auto resultado = resultado_;
+  auto original = original_;
+  EXPECT_EXIT(
+      {
+        DeclararSemFluxosPadrao();
+        DefinirPaginaDeCodigo(65001);
+        AvisosGravados avisos;
+        int codigo = 0;
+        try {
+          CriptografarArquivo(u"", Texto(resultado), kChave, avisos);
+        } catch (const EInOutError& e) {
+          codigo = e.ErrorCode;
+        }
+        // The result was created empty before the first end test failed.
+        if (codigo != 6 || !std::filesystem::exists(resultado) || !avisos.registros.empty()) _exit(1);
+        try {
+          CriptografarArquivo(Texto(original), u"", kChave, avisos);
+        } catch (const EInOutError& e) {
+          codigo = e.ErrorCode;
+        }
+        _exit(codigo == 105 && avisos.registros.empty() ? 0 : 2);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace drelvano

@@ -1,0 +1,249 @@
+#include "ArquivoTexto.h"
+#include "PaginaDeCodigo.h"
+
+#include "Arquivos.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace drelvano {
+namespace {
+
+using teste::Conteudo;
+using teste::Gravar;
+using teste::Texto;
+
+int CodigoDe(auto&& acao) {
+  try {
+    acao();
+  } catch (const EInOutError& e) {
+    return e.ErrorCode;
+  }
+  return 0;
+}
+
+class ArquivoTextoTeste : public teste::ComPasta {
+ protected:
+  void SetUp() override {
+    ComPasta::SetUp();
+    DefinirPaginaDeCodigo(65001);
+  }
+
+  std::vector<std::u16string> Linhas(const std::string& bytes) {
+    auto caminho = pasta_ / "entrada.txt";
+    Gravar(caminho, bytes);
+    ArquivoTexto arquivo;
+    arquivo.AbrirLeitura(Texto(caminho));
+    std::vector<std::u16string> linhas;
+    while (!arquivo.Fim()) linhas.push_back(arquivo.LerLinha());
+    arquivo.Fechar();
+    return linhas;
+  }
+};
+
+struct CasoDeLeitura {
+  const char* nome;
+  std::string bytes;
+  std::vector<std::u16string> linhas;
+};
+
+const std::string kA64k(64 * 1024 - 1, 'a');  // a CR or LF that falls on the last byte of a piece
+const std::u16string kA64kTexto(64 * 1024 - 1, u'a');
+
+TEST_F(ArquivoTextoTeste, RegrasDeLeitura) {
+  using namespace std::string_literals;
+  const CasoDeLeitura casos[] = {
+      {"vazio", "", {}},
+      {"sem fim de linha", "abc", {u"abc"}},
+      {"LF", "a\nb\n", {u"a", u"b"}},
+      {"CR LF", "a\r\nb\r\n", {u"a", u"b"}},
+      {"ultima sem fim", "a\r\nb", {u"a", u"b"}},
+      {"linhas vazias", "\r\n\n\r\n", {u"", u"", u""}},
+      {"CR solto some", "ab\rcd\r\n", {u"abcd"}},
+      {"CR antes do CR LF", "a\r\r\nb", {u"a", u"b"}},
+      {"CR no fim some", "ab\r", {u"ab"}},
+      {"CR antes de Ctrl-Z", "ab\r\x1a" "cd", {u"ab", u"cd"}},
+      {"Ctrl-Z dentro da linha", "ab\x1a" "cd\r\n", {u"ab", u"cd"}},
+      {"Ctrl-Z no inicio da linha", "ab\r\n\x1a" "cd\r\n", {u"ab"}},
+      {"Ctrl-Z no inicio do arquivo", "\x1a" "abc\r\n", {}},
+      {"byte zero", "a\0b\r\n"s, {u"a\0b"s}},
+      {"BOM faz parte da linha", "\xEF\xBB\xBF" "abc\r\n", {u"\uFEFFabc"}},
+      {"linha de 100000", std::string(100000, 'x') + "\r\n", {std::u16string(100000, u'x')}},
+      {"CR LF partido entre pecas", kA64k + "\r\nb", {kA64kTexto, u"b"}},
+      {"CR solto no fim da peca", kA64k + "\rx", {kA64kTexto + u"x"}},
+      {"CR Ctrl-Z partido", kA64k + "\r\x1a" "b", {kA64kTexto, u"b"}},
+      {"linha atravessa pecas", std::string(200000, 'y') + "\n", {std::u16string(200000, u'y')}},
+      {"UTF-8 entre pecas", kA64k + "\xC3\xA9\n", {kA64kTexto + u"\u00E9"}},
+  };
+  for (const auto& caso : casos) EXPECT_EQ(Linhas(caso.bytes), caso.linhas) << caso.nome;
+}
+
+TEST_F(ArquivoTextoTeste, TesteDeFimNaoConsomeNada) {
+  auto caminho = pasta_ / "f.txt";
+  Gravar(caminho, "ab\x1a" "\x1a");
+  ArquivoTexto arquivo;
+  arquivo.AbrirLeitura(Texto(caminho));
+  EXPECT_FALSE(arquivo.Fim());
+  EXPECT_FALSE(arquivo.Fim());
+  EXPECT_EQ(arquivo.LerLinha(), u"ab");
+  EXPECT_TRUE(arquivo.Fim());
+  EXPECT_TRUE(arquivo.Fim());
+}
+
+TEST_F(ArquivoTextoTeste, EscritaTerminaCadaLinhaComCrLf) {
+  auto caminho = pasta_ / "saida.txt";
+  Gravar(caminho, "conteudo antigo mais longo");
+  ArquivoTexto arquivo;
+  arquivo.AbrirEscrita(Texto(caminho));
+  EXPECT_EQ(Conteudo(caminho), "");  // emptied at once
+  arquivo.EscreverLinha(u"ab");
+  arquivo.EscreverLinha(u"");
+  arquivo.EscreverLinha(u"\u00E9\U0001F600");
+  arquivo.Fechar();
+  EXPECT_EQ(Conteudo(caminho), "ab\r\n\r\n\xC3\xA9\xF0\x9F\x98\x80\r\n");
+
+  arquivo.AbrirEscrita(Texto(caminho));
+  arquivo.Fechar();
+  EXPECT_EQ(Conteudo(caminho), "");
+}
+
+TEST_F(ArquivoTextoTeste, EscritaGrandeSaiInteira) {
+  auto caminho = pasta_ / "saida.txt";
+  std::string esperado;
+  {
+    ArquivoTexto arquivo;
+    arquivo.AbrirEscrita(Texto(caminho));
+    for (int i = 0; i < 20000; ++i) {
+      std::u16string linha(static_cast<std::size_t>(i % 97), static_cast<char16_t>(u'a' + i % 26));
+      arquivo.EscreverLinha(linha);
+      esperado += std::string(linha.begin(), linha.end()) + "\r\n";
+    }
+    arquivo.EscreverLinha(std::u16string(300000, u'z'));
+    esperado += std::string(300000, 'z') + "\r\n";
+    arquivo.Fechar();
+  }
+  EXPECT_EQ(Conteudo(caminho), esperado);
+}
+
+TEST_F(ArquivoTextoTeste, EscreverSeVoltaRecusaSemEscreverNada) {
+  auto caminho = pasta_ / "saida.txt";
+  ArquivoTexto arquivo;
+  arquivo.AbrirEscrita(Texto(caminho));
+  EXPECT_EQ(arquivo.PaginaDeCodigo(), 65001);
+  EXPECT_TRUE(arquivo.EscreverLinhaSeVolta(u"ok \U0001F600"));
+  for (std::u16string ruim : {u"a\rb", u"a\nb", u"a\x1a" "b", u"a\xD800"}) EXPECT_FALSE(arquivo.EscreverLinhaSeVolta(ruim));
+  EXPECT_TRUE(arquivo.EscreverLinhaSeVolta(u"fim"));
+  arquivo.Fechar();
+  EXPECT_EQ(arquivo.PaginaDeCodigo(), 0);
+  EXPECT_EQ(Conteudo(caminho), "ok \xF0\x9F\x98\x80\r\nfim\r\n");
+}
+
+TEST_F(ArquivoTextoTeste, LinhaExataDizSeOsBytesVoltam) {
+  auto caminho = pasta_ / "f.txt";
+  Gravar(caminho, "boa \xC3\xA9\nruim \xC3(\n");
+  ArquivoTexto arquivo;
+  arquivo.AbrirLeitura(Texto(caminho));
+  EXPECT_EQ(arquivo.LerLinha(), u"boa \u00E9");
+  EXPECT_TRUE(arquivo.UltimaLinhaExata());
+  EXPECT_EQ(arquivo.LerLinha(), u"ruim \uFFFD(");
+  EXPECT_FALSE(arquivo.UltimaLinhaExata());
+}
+
+TEST_F(ArquivoTextoTeste, UsoForaDoEstadoCerto) {
+  ArquivoTexto arquivo;
+  EXPECT_EQ(CodigoDe([&] { arquivo.Fim(); }), 103);
+  EXPECT_EQ(CodigoDe([&] { arquivo.EscreverLinha(u"x"); }), 103);
+  EXPECT_EQ(CodigoDe([&] { arquivo.Fechar(); }), 0);
+  arquivo.AbrirEscrita(Texto(pasta_ / "f.txt"));
+  EXPECT_EQ(CodigoDe([&] { arquivo.LerLinha(); }), 104);
+  arquivo.AbrirLeitura(Texto(pasta_ / "f.txt"));  // closes the writer first
+  EXPECT_EQ(CodigoDe([&] { arquivo.EscreverLinha(u"x"); }), 105);
+  EXPECT_TRUE(arquivo.Fim());
+}
+
+TEST_F(ArquivoTextoTeste, CaminhoDe260UnidadesNaoTocaNoArquivo) {
+  // A real file at a path text of 260 units: refused though it exists.
+  auto pasta = pasta_ / std::string(100, 'd');
+  std::filesystem::create_directories(pasta);
+  std::size_t resta = 260 - Texto(pasta).size() - 1;
+  auto caminho = pasta / std::string(resta, 'f');
+  ASSERT_EQ(Texto(caminho).size(), 260u);
+  Gravar(caminho, "intacto");
+  ArquivoTexto arquivo;
+  EXPECT_EQ(CodigoDe([&] { arquivo.AbrirLeitura(Texto(caminho)); }), 3);
+  EXPECT_EQ(CodigoDe([&] { arquivo.AbrirEscrita(Texto(caminho)); }), 3);
+  EXPECT_EQ(Conteudo(caminho), "intacto");
+}
+
+TEST_F(ArquivoTextoTeste, PaginaDesconhecidaFalhaAoAbrir) {
+  DefinirPaginaDeCodigo(4242);
+  ArquivoTexto arquivo;
+  auto caminho = pasta_ / "f.txt";
+  try {
+    arquivo.AbrirEscrita(Texto(caminho));
+    ADD_FAILURE() << "aceitou a página 4242";
+  } catch (const ErroDePaginaDeCodigo& e) {
+    EXPECT_NE(std::string(e.what()).find("PaginaDeCodigo"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("4242"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(std::filesystem::exists(caminho));
+  EXPECT_THROW(arquivo.AbrirLeitura(Texto(caminho)), ErroDePaginaDeCodigo);
+}
+
+// The standard streams are process-wide: each of these runs in a child.
+class FluxosPadrao : public teste::ComPasta {};
+
+// Runs `corpo` in a forked child with fd 0 and 1 on the given files; the
+// child's exit code is what `corpo` returns.
+void NoFilho(const std::filesystem::path& entrada, const std::filesystem::path& saida, int (*corpo)()) {
+  EXPECT_EXIT(
+      {
+        int in = ::open(entrada.c_str(), O_RDONLY);
+        int out = ::open(saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0) _exit(90);
+        ::close(in);
+        ::close(out);
+        DefinirPaginaDeCodigo(65001);
+        _exit(corpo());
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+TEST_F(FluxosPadrao, CaminhoVazioLeEEscreveSemFecharOsFluxos) {
+  Gravar(pasta_ / "in", "um\ndois\r\n");
+  NoFilho(pasta_ / "in", pasta_ / "out", [] {
+    ArquivoTexto entrada, saida;
+    entrada.AbrirLeitura(u"");
+    saida.AbrirEscrita(u"");
+    while (!entrada.Fim()) saida.EscreverLinha(entrada.LerLinha());
+    entrada.Fechar();
+    saida.Fechar();
+    // Both streams are still there for the rest of the process.
+    if (::fcntl(0, F_GETFD) == -1 || ::fcntl(1, F_GETFD) == -1) return 1;
+    saida.AbrirEscrita(u"");
+    saida.EscreverLinha(u"tres");
+    saida.Fechar();
+    return 0;
+  });
+  EXPECT_EQ(Conteudo(pasta_ / "out"), "um\r\ndois\r\ntres\r\n");
+}
+
+TEST_F(FluxosPadrao, SemFluxosPadraoDa6AoLerE105AoEscrever) {
+  Gravar(pasta_ / "in", "linha\n");
+  NoFilho(pasta_ / "in", pasta_ / "out", [] {
+    DeclararSemFluxosPadrao();
+    ArquivoTexto entrada, saida;
+    entrada.AbrirLeitura(u"");  // opens; the first end test fails
+    if (CodigoDe([&] { entrada.Fim(); }) != 6) return 1;
+    if (CodigoDe([&] { saida.AbrirEscrita(u""); }) != 105) return 2;
+    return 0;
+  });
+  EXPECT_EQ(Conteudo(pasta_ / "out"), "");
+}
+
+}  // namespace
+}  // namespace drelvano
