@@ -2,6 +2,7 @@
 
 #include "ArquivoTexto.h"
 #include "Cifra.h"
+#include "PaginaDeCodigo.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -142,6 +143,9 @@ void MostrarValorAuditoria(std::u16string_view caminho, std::u16string_view chav
     else
       avisos.MostrarAviso(std::u16string(kAvisoLinhaForaDoPadrao));
     arquivo.Fechar();
+  } catch (const ErroDePaginaDeCodigo&) {
+    // A setting to mend, not a file that failed: its own message says which.
+    throw;
   } catch (...) {
     // Whatever went wrong, the person sees one fixed warning and no value.
     valor.reset();

@@ -68,8 +68,9 @@ inline constexpr std::u16string_view kAvisoErroAoLer = u"Erro ao ler o arquivo."
 // The command: reads the first line of the audit file at `caminho`, deciphers
 // it with `chave` and shows "Valor: " and the amount in an information box;
 // otherwise one of the warnings above (a missing file is followed by the
-// focus request). Catches every failure of reading; throws nothing of its own
-// beyond what `avisos` throws outside the read.
+// focus request). Catches every failure of reading the file; only an unusable
+// code-page setting (ErroDePaginaDeCodigo) leaves it, before the file is
+// opened, and whatever `avisos` throws outside the read.
 void MostrarValorAuditoria(std::u16string_view caminho, std::u16string_view chave, Avisos& avisos,
                            Separadores separadores);
 

@@ -1,13 +1,15 @@
+#include "ArquivoTexto.h"
+#include "Arquivos.h"
 #include "Auditoria.h"
 #include "AvisosGravados.h"
 #include "Cifra.h"
+#include "PaginaDeCodigo.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -169,23 +171,13 @@ TEST(LinhaDeAuditoriaAceita, OitoUnidadesComUmaAcimaDoBranco) {
 
 const std::u16string kChave = u"8102733591026380";
 
-class Comando : public testing::Test {
+class Comando : public teste::ComPasta {
  protected:
-  void SetUp() override {
-    pasta_ = std::filesystem::temp_directory_path() /
-             ("drelvano-auditoria-" + std::to_string(::getpid()) + "-" +
-              testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(pasta_);
-    std::filesystem::create_directories(pasta_);
-  }
-  void TearDown() override { std::filesystem::remove_all(pasta_); }
-
   std::u16string Caminho(const std::string& nome) const { return (pasta_ / nome).u16string(); }
 
   // Writes the bytes as they are.
   std::u16string EscreverBytes(const std::string& nome, const std::string& bytes) const {
-    std::ofstream f(pasta_ / nome, std::ios::binary);
-    f << bytes;
+    teste::Gravar(pasta_ / nome, bytes);
     return Caminho(nome);
   }
 
@@ -219,8 +211,6 @@ class Comando : public testing::Test {
   static std::vector<AvisosGravados::Registro> Valor(std::u16string_view texto) {
     return {{Tipo::Informacao, u"Valor: " + std::u16string(texto)}};
   }
-
-  std::filesystem::path pasta_;
 };
 
 TEST_F(Comando, SemArquivoAvisaEPedeOFoco) {
@@ -326,6 +316,30 @@ TEST_F(Comando, UmaSoCaixaComOValor) {
   }
 }
 
+TEST_F(Comando, OitoUnidadesDepoisDaPaginaDeCodigoNaoOitoBytes) {
+  DefinirPaginaDeCodigo(65001);
+  const std::u16string cifrada = CriptografarTexto(u"0X0000ff", kChave);
+  {
+    ArquivoTexto f;
+    f.AbrirEscrita(Caminho("a.txt"));
+    f.EscreverLinha(cifrada);
+    f.Fechar();
+  }
+  ASSERT_GT(teste::Conteudo(pasta_ / "a.txt").size(), 10u);  // 8 units, more bytes
+  EXPECT_EQ(Rodar(Caminho("a.txt")), Valor(u"2,55"));
+  DefinirPaginaDeCodigo(std::nullopt);
+}
+
+TEST_F(Comando, PaginaDeCodigoInutilizavelNaoViraErroDeLeitura) {
+  std::u16string caminho = EscreverAuditoria("a.txt", u"00012345");
+  DefinirPaginaDeCodigo(4242);
+  AvisosGravados avisos;
+  EXPECT_THROW(MostrarValorAuditoria(caminho, kChave, avisos, kVirgula), ErroDePaginaDeCodigo);
+  EXPECT_TRUE(avisos.registros.empty());
+  DefinirPaginaDeCodigo(std::nullopt);
+  EXPECT_EQ(Rodar(caminho), Valor(u"123,45"));
+}
+
 TEST_F(Comando, ArquivoPresoPorUmEscritorNaoEhLido) {
   std::u16string caminho = EscreverAuditoria("a.txt", u"00012345");
   // A writer of the program holds an exclusive lock on the file it writes.
@@ -346,7 +360,7 @@ TEST_F(Comando, CaminhoLongoDemaisParaAbrirExisteMasNaoEhLido) {
   const std::size_t resta = 260 - pasta.u16string().size() - 1;
   std::filesystem::path arquivo = pasta / std::string(resta, 'f');
   ASSERT_EQ(arquivo.u16string().size(), 260u);
-  std::ofstream(arquivo, std::ios::binary) << Ascii(CriptografarTexto(u"00012345", kChave));
+  teste::Gravar(arquivo, Ascii(CriptografarTexto(u"00012345", kChave)));
   ASSERT_TRUE(ArquivoExiste(arquivo.u16string()));
   EXPECT_EQ(Rodar(arquivo.u16string()), Aviso(kAvisoErroAoLer));
 }
