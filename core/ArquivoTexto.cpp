@@ -192,6 +192,7 @@ void ArquivoTexto::LerLinha(std::u16string& destino) {
   const char* pendente = nullptr;
   std::size_t tamanhoPendente = 0;
   auto guardar = [&] {
+    if (tamanhoPendente == 0) return;
     juntos.append(pendente, tamanhoPendente);
     tamanhoPendente = 0;
   };
