@@ -1,10 +1,14 @@
 #include "untDescriptografar.h"
 
 #include "ArquivoCifrado.h"
+#include "Auditoria.h"
 #include "Caixas.h"
 #include "Configuracao.h"
+#include "Descompactacao.h"
 #include "DialogoAbrir.h"
 #include "Imagens.h"
+#include "Programa.h"
+#include "Regional.h"
 
 #include <QFont>
 #include <QFrame>
@@ -202,12 +206,13 @@ void TForm1::SpeedButton2Click(QObject* /*Sender*/) {
 }
 
 void TForm1::Button3Click(QObject* /*Sender*/) {
-  // Bound to the batch decompression when it lands.
+  // Restores from the executable's folder, whatever the fields hold.
+  ExecutarComando([this] { DescompactarTudo(PastaDoPrograma(), AvisosDaJanela()); });
 }
 
-bool TForm1::DescompactarArquivo(const std::u16string& /*ls_Comp*/) {
-  // The decompression pass; bound when it lands.
-  return false;
+bool TForm1::DescompactarArquivo(const std::u16string& ls_Comp) {
+  return drelvano::DescompactarArquivo(QString::fromStdU16String(ls_Comp).toStdString(),
+                                       PastaDoPrograma());
 }
 
 void TForm1::Button4Click(QObject* /*Sender*/) {
@@ -220,7 +225,11 @@ void TForm1::Button4Click(QObject* /*Sender*/) {
 }
 
 void TForm1::Button5Click(QObject* /*Sender*/) {
-  // Bound to the audit value command when it lands.
+  ExecutarComando([this] {
+    const std::u16string original = edOriginal->text().toStdU16String();
+    const std::u16string chave = Configuracao().Chave(kChaveAuditoria);
+    MostrarValorAuditoria(original, chave, AvisosDaJanela(), SeparadoresRegionais());
+  });
 }
 
 }  // namespace drelvano

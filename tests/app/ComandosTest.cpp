@@ -1,7 +1,10 @@
 #include "Janela.h"
 
+#include "Auditoria.h"
 #include "Cifra.h"
 #include "Configuracao.h"
+#include "Programa.h"
+#include "Regional.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +12,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <zlib.h>
 
 namespace drelvano::teste {
 namespace {
@@ -129,6 +134,76 @@ TEST_F(ComandosTeste, FalhaVaiAoRelatorioEAJanelaContinua) {
   caixas.clear();
   Clicar(janela.Button4, Caminho("original.txt"), Caminho("cifrado.txt"));
   EXPECT_EQ(caixas, std::vector{Mensagem("Arquivo Criptografado.")});
+}
+
+Caixas::Caixa Informacao(const QString& texto) {
+  return {QStringLiteral("Information"), Caixas::Icone::Informacao, texto};
+}
+Caixas::Caixa Aviso(const char* texto) {
+  return {QStringLiteral("Warning"), Caixas::Icone::Aviso, QString::fromUtf8(texto)};
+}
+
+// "Zupreta!" works in the executable's folder, not in the fields' paths.
+TEST_F(ComandosTeste, ZupretaRestauraNaPastaDoPrograma) {
+  const QDir programa(QString::fromStdString(PastaDoPrograma().string()));
+  const QString stem = QStringLiteral("janela-%1").arg(QCoreApplication::applicationPid());
+  const QByteArray conteudo = "restaurado pela janela\r\n";
+  uLongf tamanho = compressBound(static_cast<uLong>(conteudo.size()));
+  QByteArray compactado(static_cast<qsizetype>(tamanho), '\0');
+  ASSERT_EQ(compress(reinterpret_cast<Bytef*>(compactado.data()), &tamanho,
+                     reinterpret_cast<const Bytef*>(conteudo.constData()),
+                     static_cast<uLong>(conteudo.size())),
+            Z_OK);
+  compactado.resize(static_cast<qsizetype>(tamanho));
+  const QString um = programa.filePath(stem + QStringLiteral(".x.COMPACTADO1"));
+  const QString dois = programa.filePath(stem + QStringLiteral(".COMPACTADO2"));
+  Escrever(um, compactado);
+  Escrever(dois, compactado);
+
+  Clicar(janela.Button3, Caminho("nada"), QString());
+  const QString sucesso = QStringLiteral("Arquivo descompactado com sucesso.");
+  EXPECT_EQ(caixas, (std::vector{Informacao(sucesso), Informacao(sucesso)}));
+  for (const char* sufixo : {"_1.txt", "_2.txt"}) {
+    const QString restaurado = programa.filePath(stem + QString::fromLatin1(sufixo));
+    EXPECT_EQ(Ler(restaurado), conteudo) << sufixo;
+    QFile::remove(restaurado);
+  }
+
+  // A file of the kind that fails: no box for it.
+  Escrever(um, "isto nao e zlib");
+  QFile::remove(dois);
+  caixas.clear();
+  Clicar(janela.Button3, QString(), QString());
+  EXPECT_TRUE(caixas.empty());
+  QFile::remove(um);
+  QFile::remove(programa.filePath(stem + QStringLiteral("_1.txt")));
+}
+
+TEST_F(ComandosTeste, ValorAuditoriaDoArquivoOriginal) {
+  const std::u16string chave = u"8102733591026380";
+  Escrever(Caminho("auditoria.txt"),
+           QString::fromStdU16String(CriptografarTexto(u"12345678", chave)).toUtf8() + "\r\n");
+  const Separadores s = SeparadoresRegionais();
+  const QString valor = QStringLiteral("Valor: 123") + QChar(s.milhar) + QStringLiteral("456") +
+                        QChar(s.decimal) + QStringLiteral("78");
+
+  Clicar(janela.Button5, Caminho("auditoria.txt"), QStringLiteral("ignorado"));
+  EXPECT_EQ(caixas, std::vector{Informacao(valor)});
+
+  // A missing file warns, then puts the caret in edOriginal.
+  caixas.clear();
+  janela.edDescript->setFocus();
+  Clicar(janela.Button5, Caminho("nao-existe.txt"), QString());
+  EXPECT_EQ(caixas, std::vector{Aviso("Arquivo não encontrado.")});
+  EXPECT_EQ(QApplication::focusWidget(), janela.edOriginal);
+
+  // The audit key is read at each click; a missing one is reported by name.
+  caixas.clear();
+  ConfigurarUsuario("ChaveAuditoria=\n");
+  Clicar(janela.Button5, Caminho("auditoria.txt"), QString());
+  ASSERT_EQ(caixas.size(), 1u);
+  EXPECT_EQ(caixas[0].icone, Caixas::Icone::Erro);
+  EXPECT_TRUE(caixas[0].texto.contains(QStringLiteral("ChaveAuditoria"))) << caixas[0].texto.toStdString();
 }
 
 }  // namespace

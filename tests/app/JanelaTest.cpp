@@ -175,14 +175,6 @@ TEST_F(JanelaTeste, NadaSeAcrescentaAoTituloDaJanela) {
   EXPECT_EQ(janela.windowHandle()->title(), QStringLiteral("Utilitário de Drelvano"));
 }
 
-TEST_F(JanelaTeste, TresBotoesSemComandoAindaNaoFazemNada) {
-  QTest::mouseClick(janela.Button3, Qt::LeftButton);
-  QTest::mouseClick(janela.Button5, Qt::LeftButton);
-  EXPECT_FALSE(janela.DescompactarArquivo(u"1"));
-  EXPECT_TRUE(caixas.empty());
-  EXPECT_TRUE(janela.isVisible());
-}
-
 // "Sair", the close button and Alt+F4 (the window system's close) end the loop
 // at once with exit code 0.
 TEST_F(JanelaTeste, SairEFecharTerminamComCodigoZero) {
