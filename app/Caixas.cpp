@@ -19,11 +19,6 @@ QString TituloDoAplicativo(const QString& caminhoDoExecutavel) {
 
 QString TituloDoAplicativo() { return TituloDoAplicativo(QCoreApplication::applicationFilePath()); }
 
-QString TextoDoRelatorioDeErro(const QString& mensagem) {
-  if (!mensagem.isEmpty() && mensagem.back() > u'.') return mensagem + u'.';
-  return mensagem;
-}
-
 void Caixas::Mensagem(QWidget* dono, const QString& texto) {
   Mostrar(dono, {TituloDoAplicativo(), Icone::Nenhum, texto});
 }

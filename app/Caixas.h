@@ -3,6 +3,8 @@
 // report. One small wrapper so that tests can answer every box without a
 // person and see what it would have shown.
 
+#include "Relatorio.h"
+
 #include <QString>
 
 #include <memory>
@@ -20,9 +22,6 @@ QString TituloDoAplicativo(const QString& caminhoDoExecutavel);
 // The same for the running executable.
 QString TituloDoAplicativo();
 
-// The text of the general error report: the message with a "." appended when
-// it is not empty and its last character's code is above that of ".".
-QString TextoDoRelatorioDeErro(const QString& mensagem);
 
 class Caixas {
  public:
