@@ -111,12 +111,8 @@ def inflador_externo(stream, saida):
          "import sys,zlib\nd=zlib.decompressobj()\nr=sys.stdin.buffer\nw=sys.stdout.buffer\n"
          "while True:\n b=r.read(1<<16)\n if not b: break\n w.write(d.decompress(b))\n"
          "w.write(d.flush())"]))
-    melhor = None
-    for nome, cmd in candidatos:
-        t = mediana(cmd, entrada=stream, saida=saida)
-        if melhor is None or t < melhor[1]:
-            melhor = (nome, t)
-    return melhor
+    tempos = [(nome, mediana(cmd, entrada=stream, saida=saida)) for nome, cmd in candidatos]
+    return tempos, min(tempos, key=lambda t: t[1])
 
 
 def main():
@@ -170,9 +166,9 @@ def main():
 
         stream = os.path.join(zpasta["ascii-200"], "dados.COMPACTADO1")
         t_dz = mediana(base + ["descompactar", zpasta["ascii-200"]])
-        outro, t_outro = inflador_externo(stream, saida)
-        linhas += [(f"{outro} ascii-200", t_outro, ""),
-                   ("descompactar ascii-200", t_dz, f"{t_dz / t_outro:.2f}x {outro}")]
+        tempos, (outro, t_outro) = inflador_externo(stream, saida)
+        linhas += [(f"{nome} ascii-200", t, "") for nome, t in tempos]
+        linhas.append(("descompactar ascii-200", t_dz, f"{t_dz / t_outro:.2f}x {outro}"))
         figuras.append((f"descompactar_vs_{outro}", f"{t_dz / t_outro:.2f}"))
 
         for tam in ("20", "200"):
