@@ -1,21 +1,15 @@
 #include "Arquivo.h"
 
+#include "Arquivos.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace drelvano {
 namespace {
 
-int CodigoDe(auto&& acao) {
-  try {
-    acao();
-  } catch (const EInOutError& e) {
-    return e.ErrorCode;
-  }
-  return 0;
-}
+using teste::CodigoDe;
 
 TEST(CaminhoNativo, ConverteERecusaOQueNaoEhNome) {
   EXPECT_EQ(CaminhoNativo(u""), "");
@@ -33,24 +27,16 @@ TEST(MensagemDeErro, TextosPorCodigo) {
   EXPECT_EQ(MensagemDeErro(32), "I/O error 32");
 }
 
-class Travas : public testing::Test {
+class Travas : public teste::ComPasta {
  protected:
   void SetUp() override {
-    pasta_ = std::filesystem::temp_directory_path() /
-             ("drelvano-arquivo-" + std::to_string(::getpid()) + "-" +
-              testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(pasta_);
+    ComPasta::SetUp();
     arquivo_ = (pasta_ / "f.txt").string();
-    std::ofstream(arquivo_) << "conteudo";
-  }
-  void TearDown() override { std::filesystem::remove_all(pasta_); }
-
-  std::string Conteudo() {
-    std::ifstream f(arquivo_);
-    return std::string(std::istreambuf_iterator<char>(f), {});
+    teste::Gravar(arquivo_, "conteudo");
   }
 
-  std::filesystem::path pasta_;
+  std::string Conteudo() { return teste::Conteudo(arquivo_); }
+
   std::string arquivo_;
 };
 

@@ -13,18 +13,10 @@
 namespace drelvano {
 namespace {
 
+using teste::CodigoDe;
 using teste::Conteudo;
 using teste::Gravar;
 using teste::Texto;
-
-int CodigoDe(auto&& acao) {
-  try {
-    acao();
-  } catch (const EInOutError& e) {
-    return e.ErrorCode;
-  }
-  return 0;
-}
 
 class ArquivoTextoTeste : public teste::ComPasta {
  protected:

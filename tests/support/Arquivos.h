@@ -2,6 +2,8 @@
 // A temporary folder per test and whole-file helpers, for tests that read and
 // write real files.
 
+#include "EInOutError.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,6 +22,16 @@ inline void Gravar(const std::filesystem::path& caminho, const std::string& byte
 inline std::string Conteudo(const std::filesystem::path& caminho) {
   std::ifstream f(caminho, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// The I/O code that `acao` fails with, 0 when it does not fail.
+inline int CodigoDe(auto&& acao) {
+  try {
+    acao();
+  } catch (const EInOutError& e) {
+    return e.ErrorCode;
+  }
+  return 0;
 }
 
 // The path as a path text of the commands.
