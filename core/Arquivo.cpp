@@ -102,21 +102,26 @@ std::string MensagemDeErro(int codigo) {
 
 void LancarErroES(int codigo) { throw EInOutError(codigo, MensagemDeErro(codigo)); }
 
-std::string CaminhoNativo(std::u16string_view caminho) {
-  if (caminho.size() > kTamanhoMaximoCaminho) LancarErroES(kErroCaminhoInvalido);
+std::optional<std::string> CaminhoBemFormado(std::u16string_view caminho) {
   for (std::size_t i = 0; i < caminho.size(); ++i) {
     char16_t c = caminho[i];
     bool alto = c >= 0xD800 && c <= 0xDBFF;
     bool baixo = c >= 0xDC00 && c <= 0xDFFF;
-    if (c == 0 || baixo) LancarErroES(kErroNomeInvalido);
+    if (c == 0 || baixo) return std::nullopt;
     if (alto) {
-      if (i + 1 == caminho.size() || caminho[i + 1] < 0xDC00 || caminho[i + 1] > 0xDFFF)
-        LancarErroES(kErroNomeInvalido);
+      if (i + 1 == caminho.size() || caminho[i + 1] < 0xDC00 || caminho[i + 1] > 0xDFFF) return std::nullopt;
       ++i;
     }
   }
   // Well formed now, so the library's UTF-16 to UTF-8 conversion cannot fail.
   return std::filesystem::path(caminho.begin(), caminho.end()).string();
+}
+
+std::string CaminhoNativo(std::u16string_view caminho) {
+  if (caminho.size() > kTamanhoMaximoCaminho) LancarErroES(kErroCaminhoInvalido);
+  std::optional<std::string> nativo = CaminhoBemFormado(caminho);
+  if (!nativo) LancarErroES(kErroNomeInvalido);
+  return std::move(*nativo);
 }
 
 ArquivoAberto& ArquivoAberto::operator=(ArquivoAberto&& outro) noexcept {

@@ -8,6 +8,7 @@
 #include "EInOutError.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,10 @@ int CodigoDoErrno(int numero, const std::string& caminho = {});
 std::string MensagemDeErro(int codigo);
 
 [[noreturn]] void LancarErroES(int codigo);
+
+// A path text as the file system takes it (UTF-8), or nothing when it holds
+// U+0000 or an unpaired surrogate. No length limit.
+std::optional<std::string> CaminhoBemFormado(std::u16string_view caminho);
 
 // A path text as the file system takes it (UTF-8). Refuses, before anything
 // is touched, a text over 259 code units (3) and one holding U+0000 or an

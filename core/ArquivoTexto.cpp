@@ -115,7 +115,7 @@ struct ArquivoTexto::Estado {
   }
 };
 
-ArquivoTexto::ArquivoTexto() : estado_(new Estado) {}
+ArquivoTexto::ArquivoTexto() : estado_(std::make_unique<Estado>()) {}
 
 ArquivoTexto::~ArquivoTexto() {
   if (estado_->modo == Modo::Escrita) {
@@ -125,7 +125,7 @@ ArquivoTexto::~ArquivoTexto() {
       // Closing after a failure: what could not be written is lost.
     }
   }
-  delete estado_;  // the owned file closes with it; a standard stream stays open
+  // The owned file closes with the state; a standard stream stays open.
 }
 
 void ArquivoTexto::AbrirLeitura(std::u16string_view caminho) {

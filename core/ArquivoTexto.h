@@ -5,6 +5,7 @@
 
 #include "Arquivo.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -51,7 +52,7 @@ class ArquivoTexto {
 
  private:
   struct Estado;
-  Estado* estado_;
+  std::unique_ptr<Estado> estado_;
 };
 
 }  // namespace drelvano

@@ -1,11 +1,11 @@
 #include "Auditoria.h"
 
+#include "Arquivo.h"
 #include "ArquivoTexto.h"
 #include "Cifra.h"
 #include "PaginaDeCodigo.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,23 +21,6 @@ int Digito(char16_t c, unsigned base) {
     if (c >= u'a' && c <= u'f') return c - u'a' + 10;
   }
   return -1;
-}
-
-// The path as the file system takes it, or nothing when it is no path. No
-// length limit here: a long path to an existing file exists, and the open
-// that follows reports it.
-std::optional<std::string> CaminhoBemFormado(std::u16string_view caminho) {
-  if (caminho.empty()) return std::nullopt;
-  for (std::size_t i = 0; i < caminho.size(); ++i) {
-    char16_t c = caminho[i];
-    if (c == 0 || (c >= 0xDC00 && c <= 0xDFFF)) return std::nullopt;
-    if (c >= 0xD800 && c <= 0xDBFF) {
-      if (i + 1 == caminho.size() || caminho[i + 1] < 0xDC00 || caminho[i + 1] > 0xDFFF)
-        return std::nullopt;
-      ++i;
-    }
-  }
-  return std::filesystem::path(caminho.begin(), caminho.end()).string();
 }
 
 }  // namespace
@@ -106,8 +89,10 @@ std::u16string FormatarValor(ValorFixo valor, Separadores separadores) {
 }
 
 bool ArquivoExiste(std::u16string_view caminho) {
+  // No length limit here: a long path to an existing file exists, and the
+  // open that follows reports it.
   std::optional<std::string> nativo = CaminhoBemFormado(caminho);
-  if (!nativo) return false;
+  if (caminho.empty() || !nativo) return false;
   struct stat st {};
   if (::stat(nativo->c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
   struct stat lst {};
