@@ -5,6 +5,7 @@
 #include "Configuracao.h"
 #include "Programa.h"
 #include "Regional.h"
+#include "Zlib.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,8 +13,6 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
-#include <zlib.h>
 
 namespace drelvano::teste {
 namespace {
@@ -148,13 +147,7 @@ TEST_F(ComandosTeste, ZupretaRestauraNaPastaDoPrograma) {
   const QDir programa(QString::fromStdString(PastaDoPrograma().string()));
   const QString stem = QStringLiteral("janela-%1").arg(QCoreApplication::applicationPid());
   const QByteArray conteudo = "restaurado pela janela\r\n";
-  uLongf tamanho = compressBound(static_cast<uLong>(conteudo.size()));
-  QByteArray compactado(static_cast<qsizetype>(tamanho), '\0');
-  ASSERT_EQ(compress(reinterpret_cast<Bytef*>(compactado.data()), &tamanho,
-                     reinterpret_cast<const Bytef*>(conteudo.constData()),
-                     static_cast<uLong>(conteudo.size())),
-            Z_OK);
-  compactado.resize(static_cast<qsizetype>(tamanho));
+  const QByteArray compactado = QByteArray::fromStdString(Deflate(conteudo.toStdString()));
   const QString um = programa.filePath(stem + QStringLiteral(".x.COMPACTADO1"));
   const QString dois = programa.filePath(stem + QStringLiteral(".COMPACTADO2"));
   Escrever(um, compactado);

@@ -2,6 +2,7 @@
 
 #include "Cifra.h"
 #include "Programa.h"
+#include "Zlib.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-
-#include <zlib.h>
 
 namespace drelvano {
 namespace {
@@ -69,13 +68,7 @@ class Cli : public testing::Test {
   }
 
   static QByteArray Compactar(const QByteArray& dados) {
-    uLongf tamanho = compressBound(static_cast<uLong>(dados.size()));
-    QByteArray r(static_cast<qsizetype>(tamanho), '\0');
-    EXPECT_EQ(compress(reinterpret_cast<Bytef*>(r.data()), &tamanho,
-                       reinterpret_cast<const Bytef*>(dados.constData()), static_cast<uLong>(dados.size())),
-              Z_OK);
-    r.resize(static_cast<qsizetype>(tamanho));
-    return r;
+    return QByteArray::fromStdString(teste::Deflate(dados.toStdString()));
   }
 
   QTemporaryDir pasta_;
