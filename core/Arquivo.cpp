@@ -102,19 +102,100 @@ std::string MensagemDeErro(int codigo) {
 
 void LancarErroES(int codigo) { throw EInOutError(codigo, MensagemDeErro(codigo)); }
 
-std::optional<std::string> CaminhoBemFormado(std::u16string_view caminho) {
-  for (std::size_t i = 0; i < caminho.size(); ++i) {
-    char16_t c = caminho[i];
-    bool alto = c >= 0xD800 && c <= 0xDBFF;
-    bool baixo = c >= 0xDC00 && c <= 0xDFFF;
-    if (c == 0 || baixo) return std::nullopt;
-    if (alto) {
-      if (i + 1 == caminho.size() || caminho[i + 1] < 0xDC00 || caminho[i + 1] > 0xDFFF) return std::nullopt;
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of [s, s + n),
+// or 0 when there is none.
+std::size_t SequenciaUtf8(const unsigned char* s, std::size_t n) {
+  const unsigned char c = s[0];
+  if (c < 0x80) return 1;
+  std::size_t tamanho = 0;
+  unsigned char minimo = 0x80, maximo = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) tamanho = 2;
+  else if (c == 0xE0) tamanho = 3, minimo = 0xA0;
+  else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) tamanho = 3;
+  else if (c == 0xED) tamanho = 3, maximo = 0x9F;  // no surrogates
+  else if (c == 0xF0) tamanho = 4, minimo = 0x90;
+  else if (c >= 0xF1 && c <= 0xF3) tamanho = 4;
+  else if (c == 0xF4) tamanho = 4, maximo = 0x8F;
+  else return 0;
+  if (n < tamanho) return 0;
+  for (std::size_t i = 1; i < tamanho; ++i) {
+    if (s[i] < minimo || s[i] > maximo) return 0;
+    minimo = 0x80, maximo = 0xBF;
+  }
+  return tamanho;
+}
+
+constexpr char16_t kByteEscapado = 0xDC00;
+
+bool EhByteEscapado(char16_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
+
+}  // namespace
+
+std::u16string TextoDeCaminhoNativo(std::string_view bytes) {
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  std::u16string texto;
+  texto.reserve(n);
+  for (std::size_t i = 0; i < n;) {
+    const std::size_t k = SequenciaUtf8(s + i, n - i);
+    if (k == 0) {
+      texto.push_back(static_cast<char16_t>(kByteEscapado + s[i]));
       ++i;
+      continue;
+    }
+    char32_t c = k == 1 ? s[i] : static_cast<char32_t>(s[i] & (0x7F >> k));
+    for (std::size_t j = 1; j < k; ++j) c = (c << 6) | (s[i + j] & 0x3Fu);
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      texto.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+      texto.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    } else {
+      texto.push_back(static_cast<char16_t>(c));
+    }
+    i += k;
+  }
+  return texto;
+}
+
+std::optional<std::string> CaminhoBemFormado(std::u16string_view caminho) {
+  std::string nativo;
+  nativo.reserve(caminho.size());
+  bool escapados = false;
+  for (std::size_t i = 0; i < caminho.size(); ++i) {
+    char32_t c = caminho[i];
+    if (c == 0) return std::nullopt;
+    if (EhByteEscapado(caminho[i])) {
+      nativo.push_back(static_cast<char>(c - kByteEscapado));
+      escapados = true;
+      continue;
+    }
+    if (c >= 0xDC00 && c <= 0xDFFF) return std::nullopt;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 1 == caminho.size() || caminho[i + 1] < 0xDC00 || caminho[i + 1] > 0xDFFF) return std::nullopt;
+      c = 0x10000 + ((c - 0xD800) << 10) + (caminho[++i] - 0xDC00u);
+    }
+    if (c < 0x80) {
+      nativo.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      nativo.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      nativo.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      nativo.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      nativo.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      nativo.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      nativo.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      nativo.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      nativo.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      nativo.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
   }
-  // Well formed now, so the library's UTF-16 to UTF-8 conversion cannot fail.
-  return std::filesystem::path(caminho.begin(), caminho.end()).string();
+  // Escaped bytes that spell well-formed UTF-8 are another text's name:
+  // only the one text that the name decodes to stands for it.
+  if (escapados && TextoDeCaminhoNativo(nativo) != caminho) return std::nullopt;
+  return nativo;
 }
 
 std::string CaminhoNativo(std::u16string_view caminho) {

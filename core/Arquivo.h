@@ -38,13 +38,21 @@ std::string MensagemDeErro(int codigo);
 
 [[noreturn]] void LancarErroES(int codigo);
 
-// A path text as the file system takes it (UTF-8), or nothing when it holds
-// U+0000 or an unpaired surrogate. No length limit.
+// Names are bytes to the file system. A path text carries a byte that is not
+// part of well-formed UTF-8 as the lone code unit U+DC00 + byte (U+DC80 to
+// U+DCFF), so that every name, whatever its bytes, has exactly one text and
+// comes back byte for byte.
+std::u16string TextoDeCaminhoNativo(std::string_view bytes);
+
+// A path text as the file system takes it (UTF-8, U+DC80 to U+DCFF back to
+// their bytes), or nothing when it holds U+0000 or any other unpaired
+// surrogate. No length limit.
 std::optional<std::string> CaminhoBemFormado(std::u16string_view caminho);
 
 // A path text as the file system takes it (UTF-8). Refuses, before anything
 // is touched, a text over 259 code units (3) and one holding U+0000 or an
-// unpaired surrogate (123). The empty text stays empty.
+// unpaired surrogate other than an escaped byte (123). The empty text stays
+// empty.
 std::string CaminhoNativo(std::u16string_view caminho);
 
 // read(2) and write(2) with the I/O codes, for descriptors that no

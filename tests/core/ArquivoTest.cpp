@@ -21,6 +21,19 @@ TEST(CaminhoNativo, ConverteERecusaOQueNaoEhNome) {
   EXPECT_EQ(CodigoDe([] { CaminhoNativo(u"\xDC00z"); }), 123);
 }
 
+// Every name has one text and comes back byte for byte, UTF-8 or not.
+TEST(CaminhoNativo, NomesQueNaoSaoUtf8VoltamIguais) {
+  for (std::string nome : {"r\xe9s.txt", "r\xc3\xa9s.txt", "\xff\xfe", "a\xc3", "\xed\xa0\x80", "\xc0\xaf",
+                           "\xf0\x9f\x98\x80\x80", "\xf4\x90\x80\x80"}) {
+    std::u16string texto = TextoDeCaminhoNativo(nome);
+    EXPECT_EQ(CaminhoNativo(texto), nome) << nome;
+  }
+  EXPECT_EQ(TextoDeCaminhoNativo("r\xe9s"), u"r\xDCE9s");
+  EXPECT_EQ(TextoDeCaminhoNativo("r\xc3\xa9s"), u"r\u00e9s");
+  // Escaped bytes that spell UTF-8 would name the file of another text.
+  EXPECT_EQ(CodigoDe([] { CaminhoNativo(u"r\xDCC3\xDCA9s"); }), 123);
+}
+
 TEST(MensagemDeErro, TextosPorCodigo) {
   EXPECT_EQ(MensagemDeErro(2), "The specified file was not found");
   EXPECT_EQ(MensagemDeErro(5), "File access denied");
