@@ -47,15 +47,14 @@ std::optional<int> Configuracao::PaginaDeCodigo() const {
   return numero;
 }
 
-void AplicarPaginaDeCodigo(const Configuracao& configuracao) {
+AmbienteDeTexto AmbienteDaConfiguracao(const Configuracao& configuracao, FluxosPadrao fluxos) {
   std::optional<int> numero;
   try {
     numero = configuracao.PaginaDeCodigo();
   } catch (const ErroDeConfiguracao& erro) {
-    DefinirPaginaDeCodigoInvalida(erro.what());
-    return;
+    return AmbienteDeTexto::ComPaginaInvalida(erro.what(), fluxos);
   }
-  DefinirPaginaDeCodigo(numero);
+  return AmbienteDeTexto::DaPagina(numero, fluxos);
 }
 
 }  // namespace drelvano

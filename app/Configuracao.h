@@ -2,6 +2,8 @@
 // The settings shared by every front end: the two cipher keys and the code
 // page of the text files. Read anew each time a command starts.
 
+#include "ArquivoTexto.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -45,10 +47,10 @@ class Configuracao {
   QStringList arquivos_;
 };
 
-// Applies the code-page setting to the line text files; the front ends call
-// it once at start. A value that is not a number is not thrown here: like an
-// unknown page number, it fails the first command, with a message naming the
-// setting.
-void AplicarPaginaDeCodigo(const Configuracao& configuracao = Configuracao());
+// What the text files of every command take, made once at start from the
+// code-page setting and the standard streams of the process. A value that is
+// not a number is not thrown here: like an unknown page number, it fails
+// every command that opens a text file, with a message naming the setting.
+AmbienteDeTexto AmbienteDaConfiguracao(const Configuracao& configuracao, FluxosPadrao fluxos);
 
 }  // namespace drelvano

@@ -9,8 +9,8 @@
 namespace drelvano {
 
 void PrepararAplicativo() {
-  DeclararSemFluxosPadrao();
-  AplicarPaginaDeCodigo();
+  // The window has no standard streams, but no file may land on theirs.
+  PrepararFluxosPadrao();
   QCoreApplication::setApplicationVersion(QStringLiteral(DRELVANO_VERSAO));
   QApplication::setWindowIcon(IconePrincipal());
 }

@@ -90,7 +90,10 @@ QPushButton* NovoBotao(QWidget* janela, const char* nome, const QString& texto, 
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent), avisos_(std::make_unique<Notificacoes>(*this)) {
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent),
+      Ambiente(AmbienteDaConfiguracao(Configuracao(), FluxosPadrao{})),
+      avisos_(std::make_unique<Notificacoes>(*this)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Utilitário de Drelvano"));
 
@@ -187,7 +190,7 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
     const std::u16string original = edOriginal->text().toStdU16String();
     const std::u16string resultado = edDescript->text().toStdU16String();
     const std::u16string chave = Configuracao().Chave(kChaveArquivo);
-    DescriptografarArquivo(original, resultado, chave, AvisosDaJanela());
+    DescriptografarArquivo(original, resultado, chave, Ambiente, AvisosDaJanela());
   });
 }
 
@@ -220,7 +223,7 @@ void TForm1::Button4Click(QObject* /*Sender*/) {
     const std::u16string original = edOriginal->text().toStdU16String();
     const std::u16string resultado = edDescript->text().toStdU16String();
     const std::u16string chave = Configuracao().Chave(kChaveArquivo);
-    CriptografarArquivo(original, resultado, chave, AvisosDaJanela());
+    CriptografarArquivo(original, resultado, chave, Ambiente, AvisosDaJanela());
   });
 }
 
@@ -228,7 +231,7 @@ void TForm1::Button5Click(QObject* /*Sender*/) {
   ExecutarComando([this] {
     const std::u16string original = edOriginal->text().toStdU16String();
     const std::u16string chave = Configuracao().Chave(kChaveAuditoria);
-    MostrarValorAuditoria(original, chave, AvisosDaJanela(), SeparadoresRegionais());
+    MostrarValorAuditoria(original, chave, Ambiente, AvisosDaJanela(), SeparadoresRegionais());
   });
 }
 

@@ -2,6 +2,7 @@
 // The one window of the program: two path fields with their browse buttons
 // and the command buttons, each bound to its command.
 
+#include "ArquivoTexto.h"
 #include "Avisos.h"
 
 #include <QWidget>
@@ -38,6 +39,10 @@ class TForm1 : public QWidget {
   QToolButton* SpeedButton1;
   QToolButton* SpeedButton2;
   DialogoAbrir* odAbrir;
+
+  // The code page of the text files, read from the settings when the window
+  // is made, and no standard streams.
+  AmbienteDeTexto Ambiente;
   QPushButton* Button4;
   QFrame* Bevel1;
   QPushButton* Button5;

@@ -86,16 +86,16 @@ int Uso(const char* problema) {
 }
 
 int Executar(const std::string& comando, const std::vector<std::string>& args,
-             const Configuracao& configuracao) {
+             const Configuracao& configuracao, const AmbienteDeTexto& ambiente) {
   if (comando == "criptografar" || comando == "descriptografar") {
     std::u16string original = CaminhoDoArgumento(args[0]);
     std::u16string resultado = CaminhoDoArgumento(args[1]);
     AvisosDoTerminal avisos(resultado.empty());
     std::u16string chave = configuracao.Chave(kChaveArquivo);
     if (comando == "criptografar")
-      CriptografarArquivo(original, resultado, chave, avisos);
+      CriptografarArquivo(original, resultado, chave, ambiente, avisos);
     else
-      DescriptografarArquivo(original, resultado, chave, avisos);
+      DescriptografarArquivo(original, resultado, chave, ambiente, avisos);
     return avisos.sucesso && !avisos.aviso ? kSucesso : kFalha;
   }
   if (comando == "descompactar") {
@@ -116,7 +116,7 @@ int Executar(const std::string& comando, const std::vector<std::string>& args,
   }
   // auditoria
   AvisosDoTerminal avisos(false);
-  MostrarValorAuditoria(CaminhoDoArgumento(args[0]), configuracao.Chave(kChaveAuditoria), avisos,
+  MostrarValorAuditoria(CaminhoDoArgumento(args[0]), configuracao.Chave(kChaveAuditoria), ambiente, avisos,
                         SeparadoresRegionais());
   return avisos.sucesso && !avisos.aviso ? kSucesso : kFalha;
 }
@@ -124,6 +124,8 @@ int Executar(const std::string& comando, const std::vector<std::string>& args,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is opened, so that no file lands on a closed 0, 1 or 2.
+  const FluxosPadrao fluxos = PrepararFluxosPadrao();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::optional<std::string> arquivoDeConfiguracao;
   std::size_t i = 0;
@@ -171,8 +173,7 @@ int main(int argc, char** argv) {
       arquivos = {QString::fromLocal8Bit(*arquivoDeConfiguracao)};
     }
     Configuracao configuracao(arquivos);
-    AplicarPaginaDeCodigo(configuracao);
-    return Executar(comando, resto, configuracao);
+    return Executar(comando, resto, configuracao, AmbienteDaConfiguracao(configuracao, fluxos));
   } catch (const std::exception& e) {
     Linha(stderr, TextoDoRelatorioDeErro(QString::fromUtf8(e.what())).toStdString());
   } catch (...) {

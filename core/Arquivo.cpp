@@ -1,7 +1,9 @@
 #include "Arquivo.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
@@ -34,13 +36,23 @@ void Travar(int fd, int modo) {
   }
 }
 
-int Abrir(const std::string& caminho, int flags) {
-  for (;;) {
-    int fd = ::open(caminho.c_str(), flags | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
+// Opens without waiting for the other end of a FIFO or a device, then lets
+// reads and writes wait as usual: a pipe with a live writer still streams.
+ArquivoAberto Abrir(const std::string& caminho, int flags) {
+  int fd;
+  while ((fd = ::open(caminho.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666)) < 0)
     if (errno != EINTR) LancarErrno(errno, caminho);
-  }
+  ArquivoAberto arquivo(fd);
+  int estado = ::fcntl(fd, F_GETFL);
+  if (estado == -1 || ::fcntl(fd, F_SETFL, estado & ~O_NONBLOCK) == -1) LancarErrno(errno);
+  return arquivo;
 }
+
+// The standard input is being read under its lock. Process-wide, as the
+// descriptor is.
+std::atomic<bool> gEntradaTravada{false};
+
+bool MesmoArquivo(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 }  // namespace
 
@@ -250,8 +262,36 @@ void ArquivoAberto::Fechar() {
   if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) LancarErrno(errno);
 }
 
+FluxosPadrao PrepararFluxosPadrao() {
+  bool aberto[3];
+  for (int fd = 0; fd < 3; ++fd) {
+    aberto[fd] = ::fcntl(fd, F_GETFD) != -1 || errno != EBADF;
+    // The lowest free descriptor is the one just found closed.
+    if (!aberto[fd] && ::open("/dev/null", O_RDWR) != fd) std::abort();
+  }
+  return {aberto[0], aberto[1]};
+}
+
+void TravarFluxo(int fd, bool escrita) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) LancarErrno(errno);
+  if (!S_ISREG(st.st_mode)) return;
+  if (escrita && gEntradaTravada) {
+    // Both streams on one open file would share one lock, and take it.
+    struct stat entrada {};
+    if (::fstat(STDIN_FILENO, &entrada) == 0 && MesmoArquivo(st, entrada)) LancarErroES(kErroCompartilhamento);
+  }
+  Travar(fd, escrita ? LOCK_EX : LOCK_SH);
+  if (fd == STDIN_FILENO && !escrita) gEntradaTravada = true;
+}
+
+void LiberarFluxo(int fd) {
+  ::flock(fd, LOCK_UN);
+  if (fd == STDIN_FILENO) gEntradaTravada = false;
+}
+
 ArquivoAberto AbrirParaLeitura(const std::string& caminho) {
-  ArquivoAberto arquivo(Abrir(caminho, O_RDONLY));
+  ArquivoAberto arquivo = Abrir(caminho, O_RDONLY);
   struct stat st {};
   if (::fstat(arquivo.Descritor(), &st) != 0) LancarErrno(errno);
   if (S_ISDIR(st.st_mode)) LancarErroES(kErroAcessoNegado);
@@ -263,7 +303,7 @@ ArquivoAberto CriarParaEscrita(const std::string& caminho) {
   struct stat st {};
   if (::stat(caminho.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)
     LancarErroES(kErroAcessoNegado);
-  ArquivoAberto arquivo(Abrir(caminho, O_WRONLY | O_CREAT));
+  ArquivoAberto arquivo = Abrir(caminho, O_WRONLY | O_CREAT);
   Travar(arquivo.Descritor(), LOCK_EX);
   if (::fstat(arquivo.Descritor(), &st) != 0) LancarErrno(errno);
   if (S_ISREG(st.st_mode)) {

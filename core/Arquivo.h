@@ -21,9 +21,16 @@ inline constexpr int kErroMuitosArquivos = 4;
 inline constexpr int kErroAcessoNegado = 5;
 inline constexpr int kErroSemEntradaPadrao = 6;
 inline constexpr int kErroCompartilhamento = 32;
-inline constexpr int kErroSemSaidaPadrao = 105;
 inline constexpr int kErroDiscoCheio = 112;
 inline constexpr int kErroNomeInvalido = 123;
+
+// The run-time library's codes for a file used in the wrong state.
+inline constexpr int kErroArquivoFechado = 103;
+inline constexpr int kErroNaoEhParaLeitura = 104;
+inline constexpr int kErroNaoEhParaEscrita = 105;
+// An empty result path without a standard output is the same failure as
+// writing to a file not opened for writing.
+inline constexpr int kErroSemSaidaPadrao = kErroNaoEhParaEscrita;
 
 // The longest path text a file is opened with, in UTF-16 code units.
 inline constexpr std::size_t kTamanhoMaximoCaminho = 259;
@@ -54,6 +61,26 @@ std::optional<std::string> CaminhoBemFormado(std::u16string_view caminho);
 // unpaired surrogate other than an escaped byte (123). The empty text stays
 // empty.
 std::string CaminhoNativo(std::u16string_view caminho);
+
+// The standard streams that the process was started with.
+struct FluxosPadrao {
+  bool entrada = false;
+  bool saida = false;
+};
+
+// Called once at start, before any file is opened: a standard descriptor
+// (0, 1 or 2) that is closed is taken by /dev/null, so that no file opened
+// later lands on it and is taken for a standard stream; it is reported as
+// absent.
+FluxosPadrao PrepararFluxosPadrao();
+
+// A standard stream that is a regular file takes part in the share modes as
+// a file opened by path does: standard input under a shared lock, standard
+// output under an exclusive one (32 when it cannot be had). Standard input
+// and output that are the same file fail with 32 as well. The lock is
+// released by LiberarFluxo, the stream itself stays open.
+void TravarFluxo(int fd, bool escrita);
+void LiberarFluxo(int fd);
 
 // read(2) and write(2) with the I/O codes, for descriptors that no
 // ArquivoAberto owns (the standard streams). Reading gives 0 at the end;
@@ -93,14 +120,16 @@ class ArquivoAberto {
 };
 
 // Opens an existing file for reading under a shared lock: 2, 3, 5 (also for
-// a folder), 32 when a writer of the program holds it.
+// a folder), 32 when a writer of the program holds it. Opening never waits:
+// a FIFO without a writer opens and reads as empty.
 ArquivoAberto AbrirParaLeitura(const std::string& caminhoNativo);
 
 // Creates the file, or empties an existing one, for writing. The file is
 // opened without truncating, locked exclusively and only then emptied, so a
 // file that is held by a reader or writer of the program is left untouched
 // (32). An existing file without any write permission bit is refused with 5,
-// even for root, as a read-only file would be.
+// even for root, as a read-only file would be. Opening never waits: a FIFO
+// without a reader fails at once.
 ArquivoAberto CriarParaEscrita(const std::string& caminhoNativo);
 
 }  // namespace drelvano

@@ -3,47 +3,67 @@
 #include "ArquivoTexto.h"
 #include "Cifra.h"
 
+#include <new>
+
 namespace drelvano {
 namespace {
 
 enum class Sentido { Cifrar, Decifrar };
 
+constexpr int kPaginaUtf8 = 65001;
+
+// Under a single-byte page most text with lower-case letters cannot be
+// enciphered: say how to get through.
+constexpr const char* kDicaUtf8 =
+    " Para criptografar esse texto, use a página de código UTF-8: PaginaDeCodigo=65001 na configuração "
+    "(drelvano.ini).";
+
 [[noreturn]] void Recusar(std::size_t linha, int pagina, const char* motivo) {
   throw ErroDeCriptografia(linha, pagina,
                            "A linha " + std::to_string(linha) + " do arquivo original não pode ser criptografada " +
                                "na página de código " + std::to_string(pagina) + ": " + motivo +
-                               " Nada foi escrito a partir dela.");
+                               " Nada foi escrito a partir dela." + (pagina == kPaginaUtf8 ? "" : kDicaUtf8));
+}
+
+[[noreturn]] void SemMemoria(std::size_t linha) {
+  throw ErroDeMemoria(linha, "A memória acabou na linha " + std::to_string(linha) +
+                                 " do arquivo original: a linha é longa demais para ser lida.");
 }
 
 template <Sentido S>
 void Transformar(const std::u16string& original, const std::u16string& resultado, const std::u16string& chave,
-                 Avisos& avisos, const char16_t* mensagem) {
+                 const AmbienteDeTexto& ambiente, Avisos& avisos, const char16_t* mensagem) {
   // Refused before anything is touched; the key itself is never shown.
   if (chave.empty()) throw std::invalid_argument("A chave de criptografia está vazia.");
 
-  ArquivoTexto entrada;
+  ArquivoTexto entrada(ambiente);
   entrada.AbrirLeitura(original);
-  ArquivoTexto saida;
+  ArquivoTexto saida(ambiente);
   saida.AbrirEscrita(resultado);
 
   std::u16string linha;
   std::size_t numero = 0;
   while (!entrada.Fim()) {
-    entrada.LerLinha(linha);
     ++numero;
-    if constexpr (S == Sentido::Cifrar) {
-      // Deciphering must give the input back: refuse what would not.
-      if (!entrada.UltimaLinhaExata())
-        Recusar(numero, entrada.PaginaDeCodigo(),
-                "ela tem bytes que a página de código não lê como caracteres e que não voltariam iguais.");
-      CriptografarNoLugar(linha, chave);
-      if (!saida.EscreverLinhaSeVolta(linha))
-        Recusar(numero, saida.PaginaDeCodigo(),
-                "o texto cifrado teria caracteres que a página de código não grava, ou quebras de linha, "
-                "e não voltaria igual ao ser descriptografado.");
-    } else {
-      DescriptografarNoLugar(linha, chave);
-      saida.EscreverLinha(linha);
+    try {
+      entrada.LerLinha(linha);
+      if constexpr (S == Sentido::Cifrar) {
+        // Deciphering must give the input back: refuse what would not.
+        if (!entrada.UltimaLinhaExata())
+          Recusar(numero, entrada.PaginaDeCodigo(),
+                  "ela tem bytes que a página de código não lê como caracteres e que não voltariam iguais.");
+        CriptografarNoLugar(linha, chave);
+        if (!saida.EscreverLinhaSeVolta(linha))
+          Recusar(numero, saida.PaginaDeCodigo(),
+                  "o texto cifrado teria caracteres que a página de código não grava, ou quebras de linha, "
+                  "e não voltaria igual ao ser descriptografado.");
+      } else {
+        DescriptografarNoLugar(linha, chave);
+        saida.EscreverLinha(linha);
+      }
+    } catch (const std::bad_alloc&) {
+      linha = std::u16string();  // give the memory back before reporting
+      SemMemoria(numero);
     }
   }
   entrada.Fechar();
@@ -54,13 +74,13 @@ void Transformar(const std::u16string& original, const std::u16string& resultado
 }  // namespace
 
 void CriptografarArquivo(const std::u16string& original, const std::u16string& resultado,
-                         const std::u16string& chave, Avisos& avisos) {
-  Transformar<Sentido::Cifrar>(original, resultado, chave, avisos, u"Arquivo Criptografado.");
+                         const std::u16string& chave, const AmbienteDeTexto& ambiente, Avisos& avisos) {
+  Transformar<Sentido::Cifrar>(original, resultado, chave, ambiente, avisos, u"Arquivo Criptografado.");
 }
 
 void DescriptografarArquivo(const std::u16string& original, const std::u16string& resultado,
-                            const std::u16string& chave, Avisos& avisos) {
-  Transformar<Sentido::Decifrar>(original, resultado, chave, avisos, u"Arquivo Descriptografado.");
+                            const std::u16string& chave, const AmbienteDeTexto& ambiente, Avisos& avisos) {
+  Transformar<Sentido::Decifrar>(original, resultado, chave, ambiente, avisos, u"Arquivo Descriptografado.");
 }
 
 }  // namespace drelvano

@@ -1,6 +1,7 @@
 #pragma once
 // The encrypt and decrypt file commands, without their window.
 
+#include "ArquivoTexto.h"
 #include "Avisos.h"
 
 #include <cstddef>
@@ -22,17 +23,26 @@ class ErroDeCriptografia : public std::runtime_error {
   int PaginaDeCodigo;  // Windows number
 };
 
+// Memory ran out on a line (one too long to hold). The message says which.
+class ErroDeMemoria : public std::runtime_error {
+ public:
+  ErroDeMemoria(std::size_t linha, const std::string& mensagem) : std::runtime_error(mensagem), Linha(linha) {}
+
+  std::size_t Linha;  // counted from 1
+};
+
 // Reads `original` line by line, enciphers every line with `chave` and writes
-// it to `resultado` (created or emptied first); then the plain message
-// "Arquivo Criptografado.". Failures throw EInOutError, or ErroDeCriptografia
-// for a line that would not come back from the code page. An empty key is
-// refused with std::invalid_argument before any file is opened.
+// it to `resultado` (created or emptied first), in the code page and with the
+// standard streams of `ambiente`; then the plain message "Arquivo
+// Criptografado.". Failures throw EInOutError, ErroDeCriptografia for a line
+// that would not come back from the code page, or ErroDeMemoria. An empty key
+// is refused with std::invalid_argument before any file is opened.
 void CriptografarArquivo(const std::u16string& original, const std::u16string& resultado,
-                         const std::u16string& chave, Avisos& avisos);
+                         const std::u16string& chave, const AmbienteDeTexto& ambiente, Avisos& avisos);
 
 // The same with the decipher shift and "Arquivo Descriptografado."; every
 // line is written, whatever the code page makes of it.
 void DescriptografarArquivo(const std::u16string& original, const std::u16string& resultado,
-                            const std::u16string& chave, Avisos& avisos);
+                            const std::u16string& chave, const AmbienteDeTexto& ambiente, Avisos& avisos);
 
 }  // namespace drelvano

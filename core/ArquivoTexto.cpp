@@ -2,7 +2,6 @@
 
 #include "PaginaDeCodigo.h"
 
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
@@ -19,14 +18,14 @@ namespace {
 // Large pieces: one read or write per 64 KiB, whatever the lines.
 constexpr std::size_t kTamanhoDoBuffer = 64 * 1024;
 
-// The run-time library's own codes for a file used in the wrong state.
-constexpr int kErroArquivoFechado = 103;
-constexpr int kErroNaoEhParaLeitura = 104;
-constexpr int kErroNaoEhParaEscrita = 105;
-
 constexpr char kCtrlZ = 0x1A;
 
-std::atomic<bool> gSemFluxosPadrao{false};
+// A line read whole, without a limit.
+constexpr std::size_t kSemLimite = static_cast<std::size_t>(-1);
+
+// The most bytes one code unit takes in any page: 3 in UTF-8 (a 4-byte
+// sequence gives two units; an invalid byte, one).
+constexpr std::size_t kBytesPorUnidade = 3;
 
 // LF, CR and Ctrl-Z: the bytes that end, or may end, a line.
 bool MarcaDeLinha(unsigned char c) {
@@ -64,12 +63,38 @@ enum class Modo { Fechado, Leitura, Escrita };
 
 }  // namespace
 
-void DeclararSemFluxosPadrao() { gSemFluxosPadrao = true; }
+AmbienteDeTexto::AmbienteDeTexto(std::shared_ptr<ConversorDePagina> pagina, std::string erro, FluxosPadrao fluxos)
+    : pagina_(std::move(pagina)), erro_(std::move(erro)), fluxos_(fluxos) {}
+
+AmbienteDeTexto::AmbienteDeTexto(std::shared_ptr<ConversorDePagina> pagina, FluxosPadrao fluxos)
+    : AmbienteDeTexto(std::move(pagina), {}, fluxos) {}
+
+AmbienteDeTexto AmbienteDeTexto::DaPagina(std::optional<int> numero, FluxosPadrao fluxos) {
+  try {
+    return AmbienteDeTexto(CriarConversor(numero ? *numero : PaginaDeCodigoDoLocal()), fluxos);
+  } catch (const ErroDePaginaDeCodigo& erro) {
+    return ComPaginaInvalida(erro.what(), fluxos);
+  }
+}
+
+AmbienteDeTexto AmbienteDeTexto::ComPaginaInvalida(std::string erro, FluxosPadrao fluxos) {
+  if (erro.empty()) erro = "A configuração PaginaDeCodigo é inválida.";
+  return AmbienteDeTexto(nullptr, std::move(erro), fluxos);
+}
+
+const std::shared_ptr<ConversorDePagina>& AmbienteDeTexto::Pagina() const {
+  if (!pagina_) throw ErroDePaginaDeCodigo(erro_);
+  return pagina_;
+}
 
 struct ArquivoTexto::Estado {
+  explicit Estado(const AmbienteDeTexto& a) : ambiente(a) {}
+
+  AmbienteDeTexto ambiente;
   Modo modo = Modo::Fechado;
   ArquivoAberto arquivo;  // the file opened by path; empty for a standard stream
   int fd = -1;            // the descriptor read or written; -1: no standard input
+  bool fluxoTravado = false;  // a standard stream under its share-mode lock
   std::shared_ptr<ConversorDePagina> pagina;
 
   // Reading.
@@ -113,9 +138,21 @@ struct ArquivoTexto::Estado {
     saida += "\r\n";
     if (saida.size() >= kTamanhoDoBuffer) Despejar();
   }
+
+  // The descriptor is given up: a standard stream stays open, without its lock.
+  void Soltar() {
+    if (fluxoTravado) LiberarFluxo(fd);
+    fluxoTravado = false;
+    fd = -1;
+  }
+
+  // The bytes of the next line, its line end consumed; or, once `limite`
+  // bytes of it are read, those bytes and the rest left unread. Valid until
+  // the next read.
+  std::string_view LerBytesDaLinha(std::size_t limite);
 };
 
-ArquivoTexto::ArquivoTexto() : estado_(std::make_unique<Estado>()) {}
+ArquivoTexto::ArquivoTexto(const AmbienteDeTexto& ambiente) : estado_(std::make_unique<Estado>(ambiente)) {}
 
 ArquivoTexto::~ArquivoTexto() {
   if (estado_->modo == Modo::Escrita) {
@@ -126,17 +163,23 @@ ArquivoTexto::~ArquivoTexto() {
     }
   }
   // The owned file closes with the state; a standard stream stays open.
+  estado_->Soltar();
 }
 
 void ArquivoTexto::AbrirLeitura(std::u16string_view caminho) {
   Fechar();
-  auto pagina = ConversorAtual();
-  std::string nativo = CaminhoNativo(caminho);
   Estado& e = *estado_;
+  auto pagina = e.ambiente.Pagina();
+  std::string nativo = CaminhoNativo(caminho);
   if (nativo.empty()) {
-    // The standard input, neither locked nor ever closed. Without it the
-    // first read fails with 6, as reading a missing handle does.
-    e.fd = gSemFluxosPadrao ? -1 : STDIN_FILENO;
+    // The standard input, never closed. Without it the first read fails
+    // with 6, as reading a missing handle does.
+    e.fd = -1;
+    if (e.ambiente.Fluxos().entrada) {
+      TravarFluxo(STDIN_FILENO, false);
+      e.fd = STDIN_FILENO;
+      e.fluxoTravado = true;
+    }
   } else {
     e.arquivo = AbrirParaLeitura(nativo);
     e.fd = e.arquivo.Descritor();
@@ -151,13 +194,15 @@ void ArquivoTexto::AbrirLeitura(std::u16string_view caminho) {
 
 void ArquivoTexto::AbrirEscrita(std::u16string_view caminho) {
   Fechar();
-  auto pagina = ConversorAtual();
-  std::string nativo = CaminhoNativo(caminho);
   Estado& e = *estado_;
+  auto pagina = e.ambiente.Pagina();
+  std::string nativo = CaminhoNativo(caminho);
   if (nativo.empty()) {
-    // The standard output, neither locked nor ever closed.
-    if (gSemFluxosPadrao || ::fcntl(STDOUT_FILENO, F_GETFL) == -1) LancarErroES(kErroSemSaidaPadrao);
+    // The standard output, never closed.
+    if (!e.ambiente.Fluxos().saida) LancarErroES(kErroSemSaidaPadrao);
+    TravarFluxo(STDOUT_FILENO, true);
     e.fd = STDOUT_FILENO;
+    e.fluxoTravado = true;
   } else {
     e.arquivo = CriarParaEscrita(nativo);
     e.fd = e.arquivo.Descritor();
@@ -181,13 +226,10 @@ std::u16string ArquivoTexto::LerLinha() {
   return linha;
 }
 
-void ArquivoTexto::LerLinha(std::u16string& destino) {
-  Estado& e = *estado_;
-  e.Exigir(Modo::Leitura);
-
-  // A line that lies inside one piece is converted straight from the
-  // buffer; only one that spans pieces, or loses a CR inside, is copied.
-  std::string& juntos = e.linha;
+std::string_view ArquivoTexto::Estado::LerBytesDaLinha(std::size_t limite) {
+  // A line that lies inside one piece is taken straight from the buffer;
+  // only one that spans pieces, or loses a CR inside, is copied.
+  std::string& juntos = linha;
   juntos.clear();
   const char* pendente = nullptr;
   std::size_t tamanhoPendente = 0;
@@ -208,38 +250,57 @@ void ArquivoTexto::LerLinha(std::u16string& destino) {
   };
   auto encher = [&] {
     guardar();  // the buffer is about to be overwritten
-    return e.Encher();
+    return Encher();
   };
 
   for (;;) {
-    if (e.posicao == e.quantidade && !encher()) break;  // the end of the file ends the line
-    const char* buffer = e.entrada.get();
-    const char* inicio = buffer + e.posicao;
-    const char* fim = buffer + e.quantidade;
+    if (posicao == quantidade && !encher()) break;  // the end of the file ends the line
+    const char* buffer = entrada.get();
+    const char* inicio = buffer + posicao;
+    const char* fim = buffer + quantidade;
     const char* p = ProximaMarca(inicio, fim);
+    const std::size_t lidos = juntos.size() + tamanhoPendente;
+    if (static_cast<std::size_t>(p - inicio) >= limite - lidos) {
+      // Enough is known; the rest of the line stays unread.
+      juntar(inicio, limite - lidos);
+      posicao += limite - lidos;
+      break;
+    }
     juntar(inicio, static_cast<std::size_t>(p - inicio));
     if (p == fim) {
-      e.posicao = e.quantidade;
+      posicao = quantidade;
       continue;
     }
-    e.posicao = static_cast<std::size_t>(p - buffer) + 1;  // LF, Ctrl-Z or CR: consumed
+    posicao = static_cast<std::size_t>(p - buffer) + 1;  // LF, Ctrl-Z or CR: consumed
     if (*p != '\r') break;
     // A CR belongs to no line. CR LF ends the line; at the end of the file
     // the line ends there; otherwise the line goes on with the next byte (a
     // Ctrl-Z then ends it as anywhere else).
-    if (e.posicao == e.quantidade && !encher()) break;
-    if (e.entrada[e.posicao] == '\n') {
-      ++e.posicao;
+    if (posicao == quantidade && !encher()) break;
+    if (entrada[posicao] == '\n') {
+      ++posicao;
       break;
     }
   }
 
-  std::string_view bytes(pendente, tamanhoPendente);
-  if (!juntos.empty()) {
-    guardar();
-    bytes = juntos;
-  }
-  e.exata = e.pagina->Decodificar(bytes, destino);
+  if (juntos.empty()) return {pendente, tamanhoPendente};
+  guardar();
+  return juntos;
+}
+
+void ArquivoTexto::LerLinha(std::u16string& destino) {
+  Estado& e = *estado_;
+  e.Exigir(Modo::Leitura);
+  e.exata = e.pagina->Decodificar(e.LerBytesDaLinha(kSemLimite), destino);
+}
+
+void ArquivoTexto::LerInicioDaLinha(std::u16string& destino, std::size_t maximo) {
+  Estado& e = *estado_;
+  e.Exigir(Modo::Leitura);
+  // More bytes than `maximo` units can take always give more than `maximo`
+  // units, however they decode.
+  const std::size_t limite = maximo < kSemLimite / kBytesPorUnidade - 1 ? (maximo + 1) * kBytesPorUnidade : kSemLimite;
+  e.exata = e.pagina->Decodificar(e.LerBytesDaLinha(limite), destino);
 }
 
 bool ArquivoTexto::UltimaLinhaExata() const { return estado_->exata; }
@@ -276,11 +337,11 @@ void ArquivoTexto::Fechar() {
   } catch (...) {
     e.saida.clear();
     e.arquivo = ArquivoAberto();  // closed quietly, so the file can be used again
-    e.fd = -1;
+    e.Soltar();
     throw;
   }
   e.saida.clear();
-  e.fd = -1;
+  e.Soltar();
   if (e.arquivo.Aberto()) e.arquivo.Fechar();
 }
 

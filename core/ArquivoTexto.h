@@ -5,28 +5,55 @@
 
 #include "Arquivo.h"
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace drelvano {
 
-// The process has no standard streams (a desktop program without a console):
-// an empty path then fails with 6 when read and 105 when written, instead of
-// waiting on a terminal. Declared once at start by the window.
-void DeclararSemFluxosPadrao();
+class ConversorDePagina;
+
+// What the text files of a command take from the front end that runs it,
+// fixed when the program starts: the code page, and which standard streams
+// the process has (a desktop program has none: an empty path then fails
+// with 6 when read and 105 when written, instead of waiting on a terminal).
+class AmbienteDeTexto {
+ public:
+  AmbienteDeTexto(std::shared_ptr<ConversorDePagina> pagina, FluxosPadrao fluxos);
+  // The page of the setting `numero`; nothing is the page of the user's
+  // locale. A number that is not supported fails every text file opened.
+  static AmbienteDeTexto DaPagina(std::optional<int> numero, FluxosPadrao fluxos);
+  // A code-page setting that cannot be used: every text file opened throws
+  // ErroDePaginaDeCodigo with `erro`, which names the setting.
+  static AmbienteDeTexto ComPaginaInvalida(std::string erro, FluxosPadrao fluxos);
+
+  // The converter; throws ErroDePaginaDeCodigo when the setting is unusable.
+  const std::shared_ptr<ConversorDePagina>& Pagina() const;
+  FluxosPadrao Fluxos() const { return fluxos_; }
+
+ private:
+  AmbienteDeTexto(std::shared_ptr<ConversorDePagina> pagina, std::string erro, FluxosPadrao fluxos);
+
+  std::shared_ptr<ConversorDePagina> pagina_;
+  std::string erro_;
+  FluxosPadrao fluxos_;
+};
 
 class ArquivoTexto {
  public:
-  ArquivoTexto();
+  explicit ArquivoTexto(const AmbienteDeTexto& ambiente);
   ~ArquivoTexto();  // closes quietly, without flushing failures
   ArquivoTexto(const ArquivoTexto&) = delete;
   ArquivoTexto& operator=(const ArquivoTexto&) = delete;
 
   // Every step throws EInOutError with its code when it fails.
-  // An empty path is the standard input.
+  // An empty path is the standard input; when that is a regular file it is
+  // read under the same share mode as a file opened by path.
   void AbrirLeitura(std::u16string_view caminho);
-  // Creates or empties the file; an empty path is the standard output.
+  // Creates or empties the file; an empty path is the standard output (under
+  // the share mode of a result when it is a regular file; not emptied).
   void AbrirEscrita(std::u16string_view caminho);
   // True when no byte is left or the next byte is Ctrl-Z; consumes nothing.
   bool Fim();
@@ -34,6 +61,11 @@ class ArquivoTexto {
   std::u16string LerLinha();
   // The same into a text the caller keeps, so a loop allocates nothing.
   void LerLinha(std::u16string& destino);
+  // The start of the next line, no more of it than decides whether the line
+  // holds more than `maximo` code units: the whole line when it holds at most
+  // `maximo`, otherwise a start of more than `maximo` units, the rest of the
+  // line left unread. Time and memory do not grow with the line.
+  void LerInicioDaLinha(std::u16string& destino, std::size_t maximo);
   // True when the last line read turns back into exactly the bytes it was
   // read from (the code page replaced none of them).
   bool UltimaLinhaExata() const;

@@ -102,11 +102,11 @@ bool ArquivoExiste(std::u16string_view caminho) {
 }
 
 bool LinhaDeAuditoriaAceita(std::u16string_view linha) {
-  return linha.size() == 8 && std::any_of(linha.begin(), linha.end(), [](char16_t c) { return c > u' '; });
+  return linha.size() == kTamanhoDaLinhaDeAuditoria && std::any_of(linha.begin(), linha.end(), [](char16_t c) { return c > u' '; });
 }
 
-void MostrarValorAuditoria(std::u16string_view caminho, std::u16string_view chave, Avisos& avisos,
-                           Separadores separadores) {
+void MostrarValorAuditoria(std::u16string_view caminho, std::u16string_view chave, const AmbienteDeTexto& ambiente,
+                           Avisos& avisos, Separadores separadores) {
   if (!ArquivoExiste(caminho)) {
     avisos.MostrarAviso(std::u16string(kAvisoArquivoNaoEncontrado));
     avisos.FocarArquivoOriginal();
@@ -115,10 +115,11 @@ void MostrarValorAuditoria(std::u16string_view caminho, std::u16string_view chav
 
   std::optional<ValorFixo> valor;
   try {
-    ArquivoTexto arquivo;
+    ArquivoTexto arquivo(ambiente);
     arquivo.AbrirLeitura(caminho);
     std::u16string linha;
-    if (!arquivo.Fim()) linha = arquivo.LerLinha();  // only the first line
+    // Only the first line, and of it no more than tells whether it is 8 long.
+    if (!arquivo.Fim()) arquivo.LerInicioDaLinha(linha, kTamanhoDaLinhaDeAuditoria);
     std::optional<std::int32_t> inteiro;
     if (LinhaDeAuditoriaAceita(linha)) inteiro = ConverterInteiro(DescriptografarTexto(linha, chave));
     // An amount that is no integer is refused like a line out of pattern,

@@ -3,6 +3,7 @@
 // characters that, deciphered with the audit key, give a whole number of
 // hundredths, shown as "Valor: " and the amount with two decimals.
 
+#include "ArquivoTexto.h"
 #include "Avisos.h"
 
 #include <cstdint>
@@ -57,6 +58,8 @@ std::u16string FormatarValor(ValorFixo valor, Separadores separadores);
 // (U+0000, unpaired surrogate) gives false.
 bool ArquivoExiste(std::u16string_view caminho);
 
+inline constexpr std::size_t kTamanhoDaLinhaDeAuditoria = 8;
+
 // The first line is accepted when it holds exactly eight code units, at least
 // one of them above U+0020.
 bool LinhaDeAuditoriaAceita(std::u16string_view linha);
@@ -68,10 +71,12 @@ inline constexpr std::u16string_view kAvisoErroAoLer = u"Erro ao ler o arquivo."
 // The command: reads the first line of the audit file at `caminho`, deciphers
 // it with `chave` and shows "Valor: " and the amount in an information box;
 // otherwise one of the warnings above (a missing file is followed by the
-// focus request). Catches every failure of reading the file; only an unusable
-// code-page setting (ErroDePaginaDeCodigo) leaves it, before the file is
-// opened, and whatever `avisos` throws outside the read.
-void MostrarValorAuditoria(std::u16string_view caminho, std::u16string_view chave, Avisos& avisos,
-                           Separadores separadores);
+// focus request). The file is read in the code page of `ambiente`, and only
+// as far as decides whether its first line holds eight code units. Catches
+// every failure of reading the file; only an unusable code-page setting
+// (ErroDePaginaDeCodigo) leaves it, before the file is opened, and whatever
+// `avisos` throws outside the read.
+void MostrarValorAuditoria(std::u16string_view caminho, std::u16string_view chave, const AmbienteDeTexto& ambiente,
+                           Avisos& avisos, Separadores separadores);
 
 }  // namespace drelvano

@@ -9,7 +9,6 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
-#include <mutex>
 
 namespace drelvano {
 namespace {
@@ -122,6 +121,29 @@ std::size_t InicioAscii(const char16_t* t, std::size_t n) {
 bool EhSubstitutoAlto(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool EhSubstitutoBaixo(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
+// The C.UTF-8 locale (the plain C locale where it is missing) for the
+// calling thread, while it lives.
+class LocalDasAproximacoes {
+ public:
+  LocalDasAproximacoes() : anterior_(Local() ? ::uselocale(Local()) : nullptr) {}
+  ~LocalDasAproximacoes() {
+    if (anterior_) ::uselocale(anterior_);
+  }
+  LocalDasAproximacoes(const LocalDasAproximacoes&) = delete;
+  LocalDasAproximacoes& operator=(const LocalDasAproximacoes&) = delete;
+
+ private:
+  static locale_t Local() {
+    static const locale_t local = [] {
+      locale_t l = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+      return l ? l : ::newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(nullptr));
+    }();
+    return local;
+  }
+
+  locale_t anterior_;
+};
+
 // ---------------------------------------------------------------------------
 // Pages of one byte per character: a 256-entry table for reading, filled by
 // iconv once; for writing, a 65536-entry table whose entries are asked of
@@ -202,6 +224,9 @@ class PaginaDeUmByte final : public ConversorDePagina {
   }
 
   std::uint16_t Aproximar(const char16_t* unidades, std::size_t tamanho) {
+    // iconv takes its look-alikes from the thread's locale: one fixed
+    // locale makes them the same under every locale and front end.
+    LocalDasAproximacoes local;
     for (Iconv* conversor : {&estrito_, &aproximado_}) {
       auto bytes = conversor->Tudo(unidades, tamanho);
       if (bytes && bytes->size() == 1 && PodeSubstituir(static_cast<unsigned char>((*bytes)[0])))
@@ -343,18 +368,6 @@ bool NomeDizUtf8(const char* nome) {
   return simples.size() >= 4 && simples.compare(simples.size() - 4, 4, "utf8") == 0;
 }
 
-struct Definicao {
-  std::mutex mutex;
-  std::optional<int> numero;  // nothing: not yet set, the locale decides
-  std::string erro;           // the setting was not a number
-  std::shared_ptr<ConversorDePagina> conversor;
-};
-
-Definicao& Atual() {
-  static Definicao definicao;
-  return definicao;
-}
-
 }  // namespace
 
 int PaginaDeCodigoDoLocal() {
@@ -384,31 +397,6 @@ std::shared_ptr<ConversorDePagina> CriarConversor(int numero) {
   throw ErroDePaginaDeCodigo("A configuração " + std::string(kNomeDaConfiguracao) + " pede a página de código " +
                              std::to_string(numero) + ", que não é suportada. Páginas suportadas: " +
                              ListaDePaginas() + ".");
-}
-
-void DefinirPaginaDeCodigo(std::optional<int> numero) {
-  int escolhido = numero ? *numero : PaginaDeCodigoDoLocal();
-  Definicao& d = Atual();
-  std::lock_guard trava(d.mutex);
-  d.numero = escolhido;
-  d.erro.clear();
-  d.conversor.reset();
-}
-
-void DefinirPaginaDeCodigoInvalida(std::string mensagem) {
-  Definicao& d = Atual();
-  std::lock_guard trava(d.mutex);
-  d.erro = mensagem.empty() ? "A configuração " + std::string(kNomeDaConfiguracao) + " é inválida." : std::move(mensagem);
-  d.conversor.reset();
-}
-
-std::shared_ptr<ConversorDePagina> ConversorAtual() {
-  Definicao& d = Atual();
-  std::lock_guard trava(d.mutex);
-  if (!d.erro.empty()) throw ErroDePaginaDeCodigo(d.erro);
-  if (!d.numero) d.numero = PaginaDeCodigoDoLocal();
-  if (!d.conversor) d.conversor = CriarConversor(*d.numero);
-  return d.conversor;
 }
 
 }  // namespace drelvano

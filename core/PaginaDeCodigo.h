@@ -1,5 +1,5 @@
 #pragma once
-// The code page of the line text files, chosen once at program start.
+// The code page of the line text files.
 //
 // Conversions go through the C library's iconv and never fail: reading turns
 // every byte into text (invalid UTF-8 becomes U+FFFD; a byte that a
@@ -7,7 +7,9 @@
 // so that it comes back when written), and writing turns every text into
 // bytes (an unpaired surrogate becomes U+FFFD in UTF-8; a character that a
 // single-byte page cannot hold becomes a one-byte look-alike where iconv has
-// one, else "?", never a control character).
+// one, else "?", never a control character). The look-alikes are those of
+// the C.UTF-8 locale whatever the process's locale, so every front end
+// writes the same bytes.
 
 #include <memory>
 #include <optional>
@@ -23,17 +25,6 @@ class ErroDePaginaDeCodigo : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-// `numero` is a Windows code-page number (65001, 1252, 28591...); nothing
-// means UTF-8 when the user's locale uses UTF-8, otherwise 1252. An unknown
-// number is not refused here: the first line text file opened after it throws
-// an error that names the setting PaginaDeCodigo.
-void DefinirPaginaDeCodigo(std::optional<int> numero);
-
-// The setting could not be read as a number. Every line text file opened
-// from now on (until the next DefinirPaginaDeCodigo) throws
-// ErroDePaginaDeCodigo with `mensagem`.
-void DefinirPaginaDeCodigoInvalida(std::string mensagem);
 
 // The page that an unset setting stands for under the user's locale (taken
 // from LC_ALL, LC_CTYPE or LANG): 65001 or 1252.
@@ -62,12 +53,9 @@ class ConversorDePagina {
   int numero_;
 };
 
-// A converter for a Windows code-page number; throws ErroDePaginaDeCodigo
-// when the number is not supported here.
+// A converter for a Windows code-page number; throws ErroDePaginaDeCodigo,
+// naming the setting PaginaDeCodigo, when the number is not supported here.
 std::shared_ptr<ConversorDePagina> CriarConversor(int numero);
 
-// The converter of the code page in force, built on first use; throws
-// ErroDePaginaDeCodigo when the setting cannot be used.
-std::shared_ptr<ConversorDePagina> ConversorAtual();
 
 }  // namespace drelvano

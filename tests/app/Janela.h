@@ -3,6 +3,7 @@
 // answered instead of shown.
 
 #include "Caixas.h"
+#include "PaginaDeCodigo.h"
 #include "untDescriptografar.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,8 @@ namespace drelvano::teste {
 class JanelaTeste : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The tests compare bytes: one code page whatever the locale.
+    janela.Ambiente = AmbienteDeTexto(CriarConversor(65001), FluxosPadrao{});
     Caixas::Gravar(&caixas);
     janela.show();
     QApplication::setActiveWindow(&janela);

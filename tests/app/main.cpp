@@ -2,7 +2,6 @@
 // own so that a developer's drelvano.ini never counts.
 
 #include "Inicio.h"
-#include "PaginaDeCodigo.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +16,6 @@ int main(int argc, char* argv[]) {
 
   QApplication aplicativo(argc, argv);
   drelvano::PrepararAplicativo();
-  // The tests compare bytes: one code page whatever the locale.
-  drelvano::DefinirPaginaDeCodigo(65001);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

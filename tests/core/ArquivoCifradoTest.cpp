@@ -4,6 +4,7 @@
 #include "Cifra.h"
 #include "PaginaDeCodigo.h"
 
+#include "AmbienteDeTeste.h"
 #include "Arquivos.h"
 #include "AvisosGravados.h"
 
@@ -11,10 +12,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <functional>
+#include <vector>
 
 namespace drelvano {
 namespace {
@@ -33,7 +39,6 @@ class Comandos : public teste::ComPasta {
  protected:
   void SetUp() override {
     ComPasta::SetUp();
-    DefinirPaginaDeCodigo(65001);
     original_ = pasta_ / "original.txt";
     resultado_ = pasta_ / "resultado.txt";
   }
@@ -46,9 +51,9 @@ class Comandos : public teste::ComPasta {
     avisos_.registros.clear();
     try {
       if (cifrar)
-        CriptografarArquivo(original, resultado, kChave, avisos_);
+        CriptografarArquivo(original, resultado, kChave, ambiente_, avisos_);
       else
-        DescriptografarArquivo(original, resultado, kChave, avisos_);
+        DescriptografarArquivo(original, resultado, kChave, ambiente_, avisos_);
     } catch (const EInOutError& e) {
       EXPECT_TRUE(avisos_.registros.empty());
       EXPECT_EQ(e.what(), MensagemDeErro(e.ErrorCode));
@@ -65,6 +70,7 @@ class Comandos : public teste::ComPasta {
 
   std::filesystem::path original_;
   std::filesystem::path resultado_;
+  AmbienteDeTexto ambiente_ = teste::AmbienteCom(65001);
   AvisosGravados avisos_;
 };
 
@@ -107,7 +113,7 @@ TEST_F(Comandos, IdaEVoltaByteAByte) {
       {28591, "\xA0\xB0\xC0 z\x85\r\n"},
   };
   for (const auto& caso : casos) {
-    DefinirPaginaDeCodigo(caso.pagina);
+    ambiente_ = teste::AmbienteCom(caso.pagina);
     auto volta = pasta_ / "volta.txt";
     Gravar(original_, caso.bytes);
     ASSERT_EQ(Rodar(true, original_, resultado_), 0) << caso.pagina;
@@ -119,7 +125,7 @@ TEST_F(Comandos, IdaEVoltaByteAByte) {
 }
 
 TEST_F(Comandos, DecifrarOQueNuncaFoiCifradoTerminaComSucesso) {
-  DefinirPaginaDeCodigo(1252);
+  ambiente_ = teste::AmbienteCom(1252);
   Gravar(original_, "0\r\n");
   ASSERT_EQ(Rodar(false, original_, resultado_), 0);
   EXPECT_TRUE(MostrouSucesso(false));
@@ -138,10 +144,10 @@ class RecusaDeCifrar : public Comandos, public testing::WithParamInterface<Recus
 
 TEST_P(RecusaDeCifrar, ParaNaLinhaENomeiaLinhaEPagina) {
   const Recusa& caso = GetParam();
-  DefinirPaginaDeCodigo(caso.pagina);
+  ambiente_ = teste::AmbienteCom(caso.pagina);
   Gravar(original_, "012\r\n" + caso.bytes + "\r\n345\r\n");
   try {
-    CriptografarArquivo(Texto(original_), Texto(resultado_), kChave, avisos_);
+    CriptografarArquivo(Texto(original_), Texto(resultado_), kChave, ambiente_, avisos_);
     FAIL() << "não recusou";
   } catch (const ErroDeCriptografia& e) {
     EXPECT_EQ(e.Linha, 2u);
@@ -172,17 +178,42 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Comandos, ChaveVaziaRecusadaAntesDeAbrirQualquerArquivo) {
   Gravar(original_, "abc\r\n");
   for (auto comando : {&CriptografarArquivo, &DescriptografarArquivo}) {
-    EXPECT_THROW(comando(Texto(original_), Texto(resultado_), u"", avisos_), std::invalid_argument);
+    EXPECT_THROW(comando(Texto(original_), Texto(resultado_), u"", ambiente_, avisos_), std::invalid_argument);
     EXPECT_FALSE(std::filesystem::exists(resultado_));
   }
   EXPECT_TRUE(avisos_.registros.empty());
 }
 
-TEST_F(Comandos, PaginaInvalidaFalhaNoPrimeiroComando) {
+TEST_F(Comandos, PaginaInvalidaFalhaEmCadaComando) {
   Gravar(original_, "abc\r\n");
-  DefinirPaginaDeCodigo(77777);
-  EXPECT_THROW(CriptografarArquivo(Texto(original_), Texto(resultado_), kChave, avisos_), ErroDePaginaDeCodigo);
-  EXPECT_FALSE(std::filesystem::exists(resultado_));
+  for (const AmbienteDeTexto& ruim : {AmbienteDeTexto::DaPagina(77777, {}),
+                                     AmbienteDeTexto::ComPaginaInvalida("A configuração PaginaDeCodigo não é um número.", {})}) {
+    for (auto comando : {&CriptografarArquivo, &DescriptografarArquivo, &CriptografarArquivo}) {
+      try {
+        comando(Texto(original_), Texto(resultado_), kChave, ruim, avisos_);
+        ADD_FAILURE() << "aceitou a página";
+      } catch (const ErroDePaginaDeCodigo& e) {
+        EXPECT_NE(std::string(e.what()).find("PaginaDeCodigo"), std::string::npos) << e.what();
+      }
+      EXPECT_FALSE(std::filesystem::exists(resultado_));
+    }
+  }
+}
+
+// Under a single-byte page the refusal says how to get through.
+TEST_F(Comandos, RecusaEm1252DizComoUsarUtf8) {
+  Gravar(original_, "abc\r\n");
+  for (int pagina : {1252, 65001}) {
+    ambiente_ = teste::AmbienteCom(pagina);
+    if (pagina == 65001) Gravar(original_, "a\xC3(\r\n");
+    try {
+      CriptografarArquivo(Texto(original_), Texto(resultado_), kChave, ambiente_, avisos_);
+      ADD_FAILURE() << "não recusou";
+    } catch (const ErroDeCriptografia& e) {
+      const bool dica = std::string(e.what()).find("PaginaDeCodigo=65001") != std::string::npos;
+      EXPECT_EQ(dica, pagina != 65001) << e.what();
+    }
+  }
 }
 
 // Failures of the open steps, and what each leaves behind.
@@ -318,29 +349,150 @@ TEST_F(Comandos, TravaDeOutroProcessoDa32) {
 
 TEST_F(Comandos, SemEntradaPadraoDa6ESemSaidaPadraoDa105) {
   Gravar(original_, "abc\r\n");
-  auto resultado = resultado_;
-  auto original = original_;
+  // The result was created empty before the first end test failed.
+  EXPECT_EQ(Rodar(true, u"", Texto(resultado_)), 6);
+  EXPECT_EQ(Conteudo(resultado_), "");
+  std::filesystem::remove(resultado_);
+  EXPECT_EQ(Rodar(true, Texto(original_), u""), 105);
+  EXPECT_EQ(Conteudo(original_), "abc\r\n");
+}
+
+// A standard stream that is a regular file takes part in the share modes:
+// run in a child, with fd 0 and 1 as `preparar` leaves them.
+void ComFluxos(const std::function<bool()>& preparar, const std::function<int(const AmbienteDeTexto&)>& corpo) {
   EXPECT_EXIT(
       {
-        DeclararSemFluxosPadrao();
-        DefinirPaginaDeCodigo(65001);
-        AvisosGravados avisos;
-        int codigo = 0;
-        try {
-          CriptografarArquivo(u"", Texto(resultado), kChave, avisos);
-        } catch (const EInOutError& e) {
-          codigo = e.ErrorCode;
-        }
-        // The result was created empty before the first end test failed.
-        if (codigo != 6 || !std::filesystem::exists(resultado) || !avisos.registros.empty()) _exit(1);
-        try {
-          CriptografarArquivo(Texto(original), u"", kChave, avisos);
-        } catch (const EInOutError& e) {
-          codigo = e.ErrorCode;
-        }
-        _exit(codigo == 105 && avisos.registros.empty() ? 0 : 2);
+        if (!preparar()) _exit(90);
+        AmbienteDeTexto ambiente = teste::AmbienteCom(65001, PrepararFluxosPadrao());
+        _exit(corpo(ambiente));
       },
       testing::ExitedWithCode(0), "");
+}
+
+bool NoDescritor(const std::filesystem::path& caminho, int flags, int fd) {
+  int aberto = ::open(caminho.c_str(), flags | O_CLOEXEC, 0644);
+  if (aberto < 0 || ::dup2(aberto, fd) < 0) return false;  // dup2 drops O_CLOEXEC
+  ::close(aberto);
+  return true;
+}
+
+int CodigoDoComando(bool cifrar, const std::u16string& original, const std::u16string& resultado,
+                    const AmbienteDeTexto& ambiente) {
+  AvisosGravados avisos;
+  try {
+    (cifrar ? CriptografarArquivo : DescriptografarArquivo)(original, resultado, kChave, ambiente, avisos);
+  } catch (const EInOutError& e) {
+    return avisos.registros.empty() ? e.ErrorCode : -1;
+  }
+  return 0;
+}
+
+TEST_F(Comandos, FluxoPadraoQueEhOProprioArquivoDa32) {
+  const std::string kTexto = "abc\r\ndef\r\n";
+  const auto f = original_;
+  Gravar(f, kTexto);
+  // criptografar - f.txt < f.txt
+  ComFluxos([&] { return NoDescritor(f, O_RDONLY, 0); },
+            [&](const AmbienteDeTexto& a) { return CodigoDoComando(true, u"", Texto(f), a) == 32 ? 0 : 1; });
+  EXPECT_EQ(Conteudo(f), kTexto);
+  // descriptografar f.txt - >> f.txt
+  ComFluxos([&] { return NoDescritor(f, O_WRONLY | O_APPEND, 1); },
+            [&](const AmbienteDeTexto& a) { return CodigoDoComando(false, Texto(f), u"", a) == 32 ? 0 : 1; });
+  EXPECT_EQ(Conteudo(f), kTexto);
+  // criptografar - - <> f.txt >&0: one open file on both streams
+  ComFluxos([&] { return NoDescritor(f, O_RDWR | O_APPEND, 0) && ::dup2(0, 1) == 1; },
+            [&](const AmbienteDeTexto& a) { return CodigoDoComando(true, u"", u"", a) == 32 ? 0 : 1; });
+  EXPECT_EQ(Conteudo(f), kTexto);
+  // Other files on the streams still work, and the locks go with the command.
+  const auto g = resultado_;
+  ComFluxos([&] { return NoDescritor(f, O_RDONLY, 0) && NoDescritor(g, O_WRONLY | O_CREAT | O_TRUNC, 1); },
+            [&](const AmbienteDeTexto& a) {
+              if (CodigoDoComando(true, u"", u"", a) != 0) return 1;
+              return CodigoDoComando(true, Texto(f), u"", a) == 0 ? 0 : 2;
+            });
+  EXPECT_NE(Conteudo(g), "");
+}
+
+// A write that fails part way leaves an exact prefix of the result and
+// reaches the caller as an I/O error.
+TEST_F(Comandos, EscritaQueFalhaNoMeioDeixaUmPrefixoExato) {
+  std::string texto;
+  for (int i = 0; i < 30000; ++i) texto += "linha " + std::to_string(i) + " de texto\r\n";
+  Gravar(original_, texto);
+  ASSERT_EQ(Rodar(true, original_, resultado_), 0);
+  const std::string inteiro = Conteudo(resultado_);
+  ASSERT_GT(inteiro.size(), 200000u);
+
+  const auto original = original_, parcial = pasta_ / "parcial.txt";
+  constexpr rlim_t kLimite = 100000;
+  EXPECT_EXIT(
+      {
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limite {};
+        limite.rlim_cur = limite.rlim_max = kLimite;
+        if (::setrlimit(RLIMIT_FSIZE, &limite) != 0) _exit(90);
+        const int codigo = CodigoDoComando(true, Texto(original), Texto(parcial), teste::AmbienteCom(65001));
+        _exit(codigo == 223 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ(Conteudo(parcial), inteiro.substr(0, kLimite));
+  // A device that is always full.
+  EXPECT_EQ(Rodar(true, Texto(original_), u"/dev/full"), 112);
+}
+
+// Too many open files: code 4, and no result is created.
+TEST_F(Comandos, ArquivosDemaisDa4SemCriarOResultado) {
+  Gravar(original_, "abc\r\n");
+  const auto original = original_, resultado = resultado_;
+  EXPECT_EXIT(
+      {
+        // Leave `livres` descriptors free.
+        auto comLivres = [](int livres) {
+          std::vector<int> abertos;
+          for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) abertos.push_back(fd);
+          for (int i = 0; i < livres && !abertos.empty(); ++i) {
+            ::close(abertos.back());
+            abertos.pop_back();
+          }
+          return abertos;
+        };
+        for (int livres : {0, 1}) {
+          std::vector<int> abertos = comLivres(livres);
+          const int codigo = CodigoDoComando(true, Texto(original), Texto(resultado), teste::AmbienteCom(65001));
+          for (int fd : abertos) ::close(fd);
+          if (codigo != 4 || std::filesystem::exists(resultado)) _exit(1 + livres);
+        }
+        _exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// Memory that runs out on a line is reported in words, with the line.
+TEST_F(Comandos, MemoriaQueAcabaNomeiaALinha) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#else
+  const auto resultado = resultado_;
+  EXPECT_EXIT(
+      {
+        struct rlimit limite {};
+        limite.rlim_cur = limite.rlim_max = rlim_t{512} << 20;
+        if (::setrlimit(RLIMIT_AS, &limite) != 0) _exit(90);
+        AvisosGravados avisos;
+        try {
+          CriptografarArquivo(u"/dev/zero", Texto(resultado), kChave, teste::AmbienteCom(65001), avisos);
+        } catch (const ErroDeMemoria& e) {
+          const std::string msg = e.what();
+          _exit(e.Linha == 1 && msg.find("memória") != std::string::npos && msg.find("linha 1") != std::string::npos
+                    ? 0
+                    : 1);
+        } catch (...) {
+          _exit(2);
+        }
+        _exit(3);
+      },
+      testing::ExitedWithCode(0), "");
+#endif
 }
 
 }  // namespace

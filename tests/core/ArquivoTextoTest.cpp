@@ -1,11 +1,13 @@
 #include "ArquivoTexto.h"
 #include "PaginaDeCodigo.h"
 
+#include "AmbienteDeTeste.h"
 #include "Arquivos.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -20,15 +22,12 @@ using teste::Texto;
 
 class ArquivoTextoTeste : public teste::ComPasta {
  protected:
-  void SetUp() override {
-    ComPasta::SetUp();
-    DefinirPaginaDeCodigo(65001);
-  }
+  AmbienteDeTexto ambiente_ = teste::AmbienteCom(65001);
 
   std::vector<std::u16string> Linhas(const std::string& bytes) {
     auto caminho = pasta_ / "entrada.txt";
     Gravar(caminho, bytes);
-    ArquivoTexto arquivo;
+    ArquivoTexto arquivo(ambiente_);
     arquivo.AbrirLeitura(Texto(caminho));
     std::vector<std::u16string> linhas;
     while (!arquivo.Fim()) linhas.push_back(arquivo.LerLinha());
@@ -77,7 +76,7 @@ TEST_F(ArquivoTextoTeste, RegrasDeLeitura) {
 TEST_F(ArquivoTextoTeste, TesteDeFimNaoConsomeNada) {
   auto caminho = pasta_ / "f.txt";
   Gravar(caminho, "ab\x1a" "\x1a");
-  ArquivoTexto arquivo;
+  ArquivoTexto arquivo(ambiente_);
   arquivo.AbrirLeitura(Texto(caminho));
   EXPECT_FALSE(arquivo.Fim());
   EXPECT_FALSE(arquivo.Fim());
@@ -89,7 +88,7 @@ TEST_F(ArquivoTextoTeste, TesteDeFimNaoConsomeNada) {
 TEST_F(ArquivoTextoTeste, EscritaTerminaCadaLinhaComCrLf) {
   auto caminho = pasta_ / "saida.txt";
   Gravar(caminho, "conteudo antigo mais longo");
-  ArquivoTexto arquivo;
+  ArquivoTexto arquivo(ambiente_);
   arquivo.AbrirEscrita(Texto(caminho));
   EXPECT_EQ(Conteudo(caminho), "");  // emptied at once
   arquivo.EscreverLinha(u"ab");
@@ -107,7 +106,7 @@ TEST_F(ArquivoTextoTeste, EscritaGrandeSaiInteira) {
   auto caminho = pasta_ / "saida.txt";
   std::string esperado;
   {
-    ArquivoTexto arquivo;
+    ArquivoTexto arquivo(ambiente_);
     arquivo.AbrirEscrita(Texto(caminho));
     for (int i = 0; i < 20000; ++i) {
       std::u16string linha(static_cast<std::size_t>(i % 97), static_cast<char16_t>(u'a' + i % 26));
@@ -123,7 +122,7 @@ TEST_F(ArquivoTextoTeste, EscritaGrandeSaiInteira) {
 
 TEST_F(ArquivoTextoTeste, EscreverSeVoltaRecusaSemEscreverNada) {
   auto caminho = pasta_ / "saida.txt";
-  ArquivoTexto arquivo;
+  ArquivoTexto arquivo(ambiente_);
   arquivo.AbrirEscrita(Texto(caminho));
   EXPECT_EQ(arquivo.PaginaDeCodigo(), 65001);
   EXPECT_TRUE(arquivo.EscreverLinhaSeVolta(u"ok \U0001F600"));
@@ -137,7 +136,7 @@ TEST_F(ArquivoTextoTeste, EscreverSeVoltaRecusaSemEscreverNada) {
 TEST_F(ArquivoTextoTeste, LinhaExataDizSeOsBytesVoltam) {
   auto caminho = pasta_ / "f.txt";
   Gravar(caminho, "boa \xC3\xA9\nruim \xC3(\n");
-  ArquivoTexto arquivo;
+  ArquivoTexto arquivo(ambiente_);
   arquivo.AbrirLeitura(Texto(caminho));
   EXPECT_EQ(arquivo.LerLinha(), u"boa \u00E9");
   EXPECT_TRUE(arquivo.UltimaLinhaExata());
@@ -146,7 +145,7 @@ TEST_F(ArquivoTextoTeste, LinhaExataDizSeOsBytesVoltam) {
 }
 
 TEST_F(ArquivoTextoTeste, UsoForaDoEstadoCerto) {
-  ArquivoTexto arquivo;
+  ArquivoTexto arquivo(ambiente_);
   EXPECT_EQ(CodigoDe([&] { arquivo.Fim(); }), 103);
   EXPECT_EQ(CodigoDe([&] { arquivo.EscreverLinha(u"x"); }), 103);
   EXPECT_EQ(CodigoDe([&] { arquivo.Fechar(); }), 0);
@@ -165,15 +164,14 @@ TEST_F(ArquivoTextoTeste, CaminhoDe260UnidadesNaoTocaNoArquivo) {
   auto caminho = pasta / std::string(resta, 'f');
   ASSERT_EQ(Texto(caminho).size(), 260u);
   Gravar(caminho, "intacto");
-  ArquivoTexto arquivo;
+  ArquivoTexto arquivo(ambiente_);
   EXPECT_EQ(CodigoDe([&] { arquivo.AbrirLeitura(Texto(caminho)); }), 3);
   EXPECT_EQ(CodigoDe([&] { arquivo.AbrirEscrita(Texto(caminho)); }), 3);
   EXPECT_EQ(Conteudo(caminho), "intacto");
 }
 
 TEST_F(ArquivoTextoTeste, PaginaDesconhecidaFalhaAoAbrir) {
-  DefinirPaginaDeCodigo(4242);
-  ArquivoTexto arquivo;
+  ArquivoTexto arquivo(AmbienteDeTexto::DaPagina(4242, {}));
   auto caminho = pasta_ / "f.txt";
   try {
     arquivo.AbrirEscrita(Texto(caminho));
@@ -186,8 +184,76 @@ TEST_F(ArquivoTextoTeste, PaginaDesconhecidaFalhaAoAbrir) {
   EXPECT_THROW(arquivo.AbrirLeitura(Texto(caminho)), ErroDePaginaDeCodigo);
 }
 
-// The standard streams are process-wide: each of these runs in a child.
-class FluxosPadrao : public teste::ComPasta {};
+TEST_F(ArquivoTextoTeste, SemFluxosPadraoDa6AoLerE105AoEscrever) {
+  ArquivoTexto entrada(ambiente_), saida(ambiente_);
+  entrada.AbrirLeitura(u"");  // opens; the first end test fails
+  EXPECT_EQ(CodigoDe([&] { entrada.Fim(); }), 6);
+  EXPECT_EQ(CodigoDe([&] { saida.AbrirEscrita(u""); }), 105);
+}
+
+// Only as much of a line as tells whether it is longer than asked.
+TEST_F(ArquivoTextoTeste, InicioDaLinhaLeSoOQueDecide) {
+  const std::string kEuro8 = "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC";
+  struct {
+    const char* nome;
+    int pagina;
+    std::string bytes;
+    std::u16string esperado;  // empty: longer than 8, checked by size only
+  } casos[] = {
+      {"8 ASCII", 65001, "12345678\r\nresto", u"12345678"},
+      {"7 ASCII", 65001, "1234567\n", u"1234567"},
+      {"8 de 3 bytes", 65001, kEuro8, std::u16string(8, u'\u20AC')},
+      {"4 pares", 65001, "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", u"\U0001F600\U0001F600\U0001F600\U0001F600"},
+      {"9 de 3 bytes", 65001, kEuro8 + "\xE2\x82\xAC", u""},
+      {"9 ASCII", 65001, "123456789", u""},
+      {"1 MiB", 65001, std::string(1 << 20, '\0'), u""},
+      {"8 em 1252", 1252, "\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\r\n", std::u16string(8, u'\u00E9')},
+      {"CR solto", 65001, "1234\r5678\r\n", u"12345678"},
+  };
+  for (const auto& caso : casos) {
+    auto caminho = pasta_ / "f.txt";
+    Gravar(caminho, caso.bytes);
+    ArquivoTexto arquivo(teste::AmbienteCom(caso.pagina));
+    arquivo.AbrirLeitura(Texto(caminho));
+    std::u16string linha;
+    arquivo.LerInicioDaLinha(linha, 8);
+    if (caso.esperado.empty()) {
+      EXPECT_GT(linha.size(), 8u) << caso.nome;
+      EXPECT_LE(linha.size(), 27u) << caso.nome;
+    } else {
+      EXPECT_EQ(linha, caso.esperado) << caso.nome;
+    }
+  }
+}
+
+// Opening never waits for the other end of a FIFO.
+TEST_F(ArquivoTextoTeste, FifoSemOutraPontaNaoPrende) {
+  auto fifo = pasta_ / "p";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  ArquivoTexto arquivo(ambiente_);
+  arquivo.AbrirLeitura(Texto(fifo));  // no writer: reads as empty
+  EXPECT_TRUE(arquivo.Fim());
+  arquivo.Fechar();
+  EXPECT_EQ(CodigoDe([&] { arquivo.AbrirEscrita(Texto(fifo)); }), 21);  // no reader
+}
+
+// A pipe that has a live writer still streams.
+TEST_F(ArquivoTextoTeste, PipeComEscritorAindaFlui) {
+  int tubo[2];
+  ASSERT_EQ(::pipe(tubo), 0);
+  ArquivoTexto arquivo(ambiente_);
+  arquivo.AbrirLeitura(Texto("/dev/fd/" + std::to_string(tubo[0])));
+  ASSERT_EQ(::write(tubo[1], "um\ndois", 7), 7);
+  ::close(tubo[1]);
+  std::vector<std::u16string> linhas;
+  while (!arquivo.Fim()) linhas.push_back(arquivo.LerLinha());
+  arquivo.Fechar();
+  ::close(tubo[0]);
+  EXPECT_EQ(linhas, (std::vector<std::u16string>{u"um", u"dois"}));
+}
+
+// The standard streams are the process's: each of these runs in a child.
+class FluxosDoProcesso : public teste::ComPasta {};
 
 // Runs `corpo` in a forked child with fd 0 and 1 on the given files; the
 // child's exit code is what `corpo` returns.
@@ -199,16 +265,16 @@ void NoFilho(const std::filesystem::path& entrada, const std::filesystem::path& 
         if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0) _exit(90);
         ::close(in);
         ::close(out);
-        DefinirPaginaDeCodigo(65001);
         _exit(corpo());
       },
       testing::ExitedWithCode(0), "");
 }
 
-TEST_F(FluxosPadrao, CaminhoVazioLeEEscreveSemFecharOsFluxos) {
+TEST_F(FluxosDoProcesso, CaminhoVazioLeEEscreveSemFecharOsFluxos) {
   Gravar(pasta_ / "in", "um\ndois\r\n");
   NoFilho(pasta_ / "in", pasta_ / "out", [] {
-    ArquivoTexto entrada, saida;
+    const AmbienteDeTexto ambiente = teste::AmbienteCom(65001, PrepararFluxosPadrao());
+    ArquivoTexto entrada(ambiente), saida(ambiente);
     entrada.AbrirLeitura(u"");
     saida.AbrirEscrita(u"");
     while (!entrada.Fim()) saida.EscreverLinha(entrada.LerLinha());
@@ -224,17 +290,32 @@ TEST_F(FluxosPadrao, CaminhoVazioLeEEscreveSemFecharOsFluxos) {
   EXPECT_EQ(Conteudo(pasta_ / "out"), "um\r\ndois\r\ntres\r\n");
 }
 
-TEST_F(FluxosPadrao, SemFluxosPadraoDa6AoLerE105AoEscrever) {
+// A closed 0, 1 or 2 is taken by /dev/null at start and counts as absent, so
+// no file opened later is taken for a standard stream.
+TEST_F(FluxosDoProcesso, DescritorFechadoNaoEmprestaONumero) {
   Gravar(pasta_ / "in", "linha\n");
-  NoFilho(pasta_ / "in", pasta_ / "out", [] {
-    DeclararSemFluxosPadrao();
-    ArquivoTexto entrada, saida;
-    entrada.AbrirLeitura(u"");  // opens; the first end test fails
-    if (CodigoDe([&] { entrada.Fim(); }) != 6) return 1;
-    if (CodigoDe([&] { saida.AbrirEscrita(u""); }) != 105) return 2;
-    return 0;
-  });
-  EXPECT_EQ(Conteudo(pasta_ / "out"), "");
+  const auto entrada = pasta_ / "in";
+  EXPECT_EXIT(
+      {
+        ::close(0);
+        ::close(1);
+        const FluxosPadrao fluxos = PrepararFluxosPadrao();
+        if (fluxos.entrada || fluxos.saida) _exit(1);
+        struct stat nulo {};
+        struct stat st {};
+        if (::stat("/dev/null", &nulo) != 0) _exit(2);
+        for (int fd = 0; fd < 2; ++fd)
+          if (::fstat(fd, &st) != 0 || st.st_rdev != nulo.st_rdev) _exit(3);
+        const AmbienteDeTexto ambiente = teste::AmbienteCom(65001, fluxos);
+        ArquivoTexto arquivo(ambiente);
+        ArquivoTexto saida(ambiente);
+        arquivo.AbrirLeitura(Texto(entrada));
+        if (CodigoDe([&] { saida.AbrirEscrita(u""); }) != 105) _exit(4);
+        saida.AbrirLeitura(u"");
+        if (CodigoDe([&] { saida.Fim(); }) != 6) _exit(5);
+        _exit(arquivo.LerLinha() == u"linha" ? 0 : 6);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "AmbienteDeTeste.h"
 #include "ArquivoTexto.h"
 #include "Arquivos.h"
 #include "Auditoria.h"
@@ -15,6 +16,7 @@
 #include <vector>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace drelvano {
@@ -201,9 +203,11 @@ class Comando : public teste::ComPasta {
   std::vector<AvisosGravados::Registro> Rodar(std::u16string_view caminho, Separadores s = kVirgula,
                                               std::u16string_view chave = kChave) {
     AvisosGravados avisos;
-    MostrarValorAuditoria(caminho, chave, avisos, s);
+    MostrarValorAuditoria(caminho, chave, ambiente_, avisos, s);
     return avisos.registros;
   }
+
+  AmbienteDeTexto ambiente_ = teste::AmbienteCom(65001);
 
   static std::vector<AvisosGravados::Registro> Aviso(std::u16string_view texto) {
     return {{Tipo::Aviso, std::u16string(texto)}};
@@ -317,26 +321,23 @@ TEST_F(Comando, UmaSoCaixaComOValor) {
 }
 
 TEST_F(Comando, OitoUnidadesDepoisDaPaginaDeCodigoNaoOitoBytes) {
-  DefinirPaginaDeCodigo(65001);
   const std::u16string cifrada = CriptografarTexto(u"0X0000ff", kChave);
   {
-    ArquivoTexto f;
+    ArquivoTexto f(ambiente_);
     f.AbrirEscrita(Caminho("a.txt"));
     f.EscreverLinha(cifrada);
     f.Fechar();
   }
   ASSERT_GT(teste::Conteudo(pasta_ / "a.txt").size(), 10u);  // 8 units, more bytes
   EXPECT_EQ(Rodar(Caminho("a.txt")), Valor(u"2,55"));
-  DefinirPaginaDeCodigo(std::nullopt);
 }
 
 TEST_F(Comando, PaginaDeCodigoInutilizavelNaoViraErroDeLeitura) {
   std::u16string caminho = EscreverAuditoria("a.txt", u"00012345");
-  DefinirPaginaDeCodigo(4242);
   AvisosGravados avisos;
-  EXPECT_THROW(MostrarValorAuditoria(caminho, kChave, avisos, kVirgula), ErroDePaginaDeCodigo);
+  EXPECT_THROW(MostrarValorAuditoria(caminho, kChave, AmbienteDeTexto::DaPagina(4242, {}), avisos, kVirgula),
+               ErroDePaginaDeCodigo);
   EXPECT_TRUE(avisos.registros.empty());
-  DefinirPaginaDeCodigo(std::nullopt);
   EXPECT_EQ(Rodar(caminho), Valor(u"123,45"));
 }
 
@@ -363,6 +364,17 @@ TEST_F(Comando, CaminhoLongoDemaisParaAbrirExisteMasNaoEhLido) {
   teste::Gravar(arquivo, Ascii(CriptografarTexto(u"00012345", kChave)));
   ASSERT_TRUE(ArquivoExiste(arquivo.u16string()));
   EXPECT_EQ(Rodar(arquivo.u16string()), Aviso(kAvisoErroAoLer));
+}
+
+// Only as much of the first line is read as decides it: an endless line, or
+// a FIFO without a writer, is refused at once.
+TEST_F(Comando, PrimeiraLinhaSemFimOuFifoRecusadasLogo) {
+  EXPECT_EQ(Rodar(u"/dev/zero"), Aviso(kAvisoLinhaForaDoPadrao));
+  ASSERT_EQ(::mkfifo((pasta_ / "p").c_str(), 0644), 0);
+  EXPECT_EQ(Rodar(Caminho("p")), Aviso(kAvisoLinhaForaDoPadrao));
+  // Eight units, then more of the same line: nine.
+  EscreverAuditoria("nove.txt", u"00012345", "0\r\n");
+  EXPECT_EQ(Rodar(Caminho("nove.txt")), Aviso(kAvisoLinhaForaDoPadrao));
 }
 
 TEST_F(Comando, FalhaAoLerAPrimeiraLinha) {

@@ -1,7 +1,9 @@
 #include "PaginaDeCodigo.h"
+#include "ArquivoTexto.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -102,24 +104,32 @@ TEST(Pagina1252, OQueNaoCabeViraParecidoOuInterrogacao) {
   auto pagina = CriarConversor(1252);
   const Caso casos[] = {
       {"-", u"\u2010", false},          // hyphen: a look-alike
+      {"AaLc", u"\u0100\u0101\u0141\u0107", false},  // letters without their marks
       {"?", u"\u0091", false},          // what an enciphered "a" becomes
-      {"????", u"\u0092\u009C\u4E2D\u0100", false},
+      {"???", u"\u0092\u009C\u4E2D", false},
+      {"?", u"\u0391", false},          // no look-alike
       {"?", u"\xD800", false},          // unpaired surrogate
       {"?", u"\U0001F600", false},      // one character, one byte
       {"a?b", u"a\xDC00" "b", false},
   };
   for (const auto& c : casos) {
     bool exato = true;
-    std::string bytes = Escrever(*pagina, c.texto, &exato);
-    if (c.bytes == "-") {
-      // The look-alike comes from the C library's tables; any printable byte will do.
-      ASSERT_EQ(bytes.size(), 1u);
-      EXPECT_TRUE(bytes == "-" || bytes == "?") << bytes;
-    } else {
-      EXPECT_EQ(bytes, c.bytes) << testing::PrintToString(c.texto);
-    }
+    EXPECT_EQ(Escrever(*pagina, c.texto, &exato), c.bytes) << testing::PrintToString(c.texto);
     EXPECT_FALSE(exato);
   }
+}
+
+// The look-alike written is the same under every locale of the process, so
+// the window (which sets the locale) and the command line (which does not)
+// write the same bytes.
+TEST(Pagina1252, ParecidoNaoDependeDoLocalDoProcesso) {
+  const std::u16string texto = u"\u0100\u0141\u0107\u2010\u0391\u00E9\uFFFC";
+  const std::string esperado = "ALc-?\xE9?";
+  for (const char* local : {"C", "C.UTF-8", "pt_BR.UTF-8", "en_US.UTF-8", "pt_BR.ISO-8859-1"}) {
+    if (!std::setlocale(LC_ALL, local)) continue;  // not installed here
+    EXPECT_EQ(Escrever(*CriarConversor(1252), texto), esperado) << local;
+  }
+  std::setlocale(LC_ALL, "C");
 }
 
 TEST(PaginasDeUmByte, SubstitutoNuncaEhControle) {
@@ -154,15 +164,21 @@ TEST(CriarConversor, NumeroDesconhecidoNomeiaAConfiguracao) {
   }
 }
 
-TEST(ConversorAtual, SegueADefinicao) {
-  DefinirPaginaDeCodigo(28591);
-  EXPECT_EQ(ConversorAtual()->Numero(), 28591);
-  DefinirPaginaDeCodigoInvalida("A configuração PaginaDeCodigo não é um número.");
-  EXPECT_THROW(ConversorAtual(), ErroDePaginaDeCodigo);
-  EXPECT_THROW(ConversorAtual(), ErroDePaginaDeCodigo);  // every command, not only the first
-  DefinirPaginaDeCodigo(std::nullopt);
-  EXPECT_EQ(ConversorAtual()->Numero(), PaginaDeCodigoDoLocal());
-  DefinirPaginaDeCodigo(65001);
+TEST(AmbienteDeTexto, PaginaDaConfiguracao) {
+  EXPECT_EQ(AmbienteDeTexto::DaPagina(28591, {}).Pagina()->Numero(), 28591);
+  EXPECT_EQ(AmbienteDeTexto::DaPagina(std::nullopt, {}).Pagina()->Numero(), PaginaDeCodigoDoLocal());
+  const AmbienteDeTexto desconhecida = AmbienteDeTexto::DaPagina(4242, {true, false});
+  EXPECT_TRUE(desconhecida.Fluxos().entrada);
+  EXPECT_FALSE(desconhecida.Fluxos().saida);
+  const AmbienteDeTexto invalida = AmbienteDeTexto::ComPaginaInvalida("A configuração PaginaDeCodigo não é um número.", {});
+  for (const AmbienteDeTexto* a : {&desconhecida, &invalida, &desconhecida, &invalida}) {
+    try {
+      a->Pagina();  // every command, not only the first
+      ADD_FAILURE() << "aceitou";
+    } catch (const ErroDePaginaDeCodigo& e) {
+      EXPECT_NE(std::string(e.what()).find("PaginaDeCodigo"), std::string::npos) << e.what();
+    }
+  }
 }
 
 // Sets one environment variable for a scope.

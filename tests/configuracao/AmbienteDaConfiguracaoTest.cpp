@@ -17,29 +17,27 @@ Configuracao ComConteudo(const QTemporaryDir& pasta, const QByteArray& conteudo)
   return Configuracao({caminho});
 }
 
-int PaginaAtual() { return ConversorAtual()->Numero(); }
+int Pagina(const Configuracao& configuracao) {
+  return AmbienteDaConfiguracao(configuracao, {}).Pagina()->Numero();
+}
 
-TEST(AplicarPaginaDeCodigo, NumeroAusenteOuInvalido) {
+TEST(AmbienteDaConfiguracao, NumeroAusenteOuInvalido) {
   QTemporaryDir pasta;
-  AplicarPaginaDeCodigo(ComConteudo(pasta, "[General]\nPaginaDeCodigo=28591\n"));
-  EXPECT_EQ(PaginaAtual(), 28591);
+  EXPECT_EQ(Pagina(ComConteudo(pasta, "[General]\nPaginaDeCodigo=28591\n")), 28591);
+  EXPECT_EQ(Pagina(ComConteudo(pasta, "[General]\n")), PaginaDeCodigoDoLocal());
 
-  AplicarPaginaDeCodigo(ComConteudo(pasta, "[General]\n"));
-  EXPECT_EQ(PaginaAtual(), PaginaDeCodigoDoLocal());
-
-  // Neither stops the start: the first command fails, naming the setting.
+  // Neither stops the start: every command fails, naming the setting.
   for (const char* ruim : {"[General]\nPaginaDeCodigo=utf8\n", "[General]\nPaginaDeCodigo=99999\n"}) {
-    EXPECT_NO_THROW(AplicarPaginaDeCodigo(ComConteudo(pasta, ruim)));
+    AmbienteDeTexto ambiente = AmbienteDaConfiguracao(ComConteudo(pasta, ruim), {});
     try {
-      ConversorAtual();
+      ambiente.Pagina();
       ADD_FAILURE() << ruim;
     } catch (const ErroDePaginaDeCodigo& e) {
       EXPECT_NE(std::string(e.what()).find("PaginaDeCodigo"), std::string::npos) << e.what();
     }
   }
 
-  AplicarPaginaDeCodigo(ComConteudo(pasta, "[General]\nPaginaDeCodigo=1252\n"));
-  EXPECT_EQ(PaginaAtual(), 1252);
+  EXPECT_EQ(Pagina(ComConteudo(pasta, "[General]\nPaginaDeCodigo=1252\n")), 1252);
 }
 
 }  // namespace
