@@ -71,7 +71,7 @@ int CodigoDoErrno(int numero, const std::string& caminho) {
     case EROFS: return kErroAcessoNegado;
     case EMFILE:
     case ENFILE: return kErroMuitosArquivos;
-    case EBADF: return 6;            // ERROR_INVALID_HANDLE
+    case EBADF: return kErroIdentificadorInvalido;
     case ENOMEM: return 8;           // ERROR_NOT_ENOUGH_MEMORY
     case ENXIO:
     case ENODEV: return 21;          // ERROR_NOT_READY

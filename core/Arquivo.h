@@ -19,7 +19,7 @@ inline constexpr int kErroArquivoNaoEncontrado = 2;
 inline constexpr int kErroCaminhoInvalido = 3;
 inline constexpr int kErroMuitosArquivos = 4;
 inline constexpr int kErroAcessoNegado = 5;
-inline constexpr int kErroSemEntradaPadrao = 6;
+inline constexpr int kErroIdentificadorInvalido = 6;  // also reading a missing standard input
 inline constexpr int kErroCompartilhamento = 32;
 inline constexpr int kErroDiscoCheio = 112;
 inline constexpr int kErroNomeInvalido = 123;
@@ -27,10 +27,9 @@ inline constexpr int kErroNomeInvalido = 123;
 // The run-time library's codes for a file used in the wrong state.
 inline constexpr int kErroArquivoFechado = 103;
 inline constexpr int kErroNaoEhParaLeitura = 104;
+// Also an empty result path in a process without standard output: there is
+// no file open for writing.
 inline constexpr int kErroNaoEhParaEscrita = 105;
-// An empty result path without a standard output is the same failure as
-// writing to a file not opened for writing.
-inline constexpr int kErroSemSaidaPadrao = kErroNaoEhParaEscrita;
 
 // The longest path text a file is opened with, in UTF-16 code units.
 inline constexpr std::size_t kTamanhoMaximoCaminho = 259;

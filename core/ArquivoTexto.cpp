@@ -112,7 +112,7 @@ struct ArquivoTexto::Estado {
   bool Encher() {
     posicao = quantidade = 0;
     if (fimDoArquivo) return false;
-    if (fd < 0) LancarErroES(kErroSemEntradaPadrao);
+    if (fd < 0) LancarErroES(kErroIdentificadorInvalido);
     quantidade = LerDoDescritor(fd, entrada.get(), kTamanhoDoBuffer);
     fimDoArquivo = quantidade == 0;
     return !fimDoArquivo;
@@ -199,7 +199,7 @@ void ArquivoTexto::AbrirEscrita(std::u16string_view caminho) {
   std::string nativo = CaminhoNativo(caminho);
   if (nativo.empty()) {
     // The standard output, never closed.
-    if (!e.ambiente.Fluxos().saida) LancarErroES(kErroSemSaidaPadrao);
+    if (!e.ambiente.Fluxos().saida) LancarErroES(kErroNaoEhParaEscrita);
     TravarFluxo(STDOUT_FILENO, true);
     e.fd = STDOUT_FILENO;
     e.fluxoTravado = true;
