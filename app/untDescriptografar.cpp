@@ -24,8 +24,6 @@
 
 namespace drelvano {
 
-TForm1* Form1 = nullptr;
-
 // The user notices of the window, for the commands.
 class TForm1::Notificacoes : public Avisos {
  public:
@@ -158,9 +156,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), avisos_(std::make_unique<Noti
   edOriginal->setFocus(Qt::OtherFocusReason);
 }
 
-TForm1::~TForm1() {
-  if (Form1 == this) Form1 = nullptr;
-}
+TForm1::~TForm1() = default;
 
 Avisos& TForm1::AvisosDaJanela() { return *avisos_; }
 
