@@ -227,6 +227,8 @@ TEST_F(JanelaTeste, NadaSeAcrescentaAoTituloDaJanela) {
   EXPECT_EQ(janela.windowHandle()->title(), QStringLiteral("Utilitário de Drelvano"));
 }
 
+TEST_F(JanelaTeste, VersaoDoAplicativo) { EXPECT_EQ(QCoreApplication::applicationVersion(), QStringLiteral("1.0.0.0")); }
+
 // "Sair", clicked or pressed with Enter, the close button and Alt+F4 (the
 // window system's close) end the loop at once with exit code 0.
 TEST_F(JanelaTeste, SairEFecharTerminamComCodigoZero) {
