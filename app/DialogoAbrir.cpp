@@ -1,5 +1,8 @@
 #include "DialogoAbrir.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QHideEvent>
 #include <QLineEdit>
 
 namespace drelvano {
@@ -33,6 +36,22 @@ bool DialogoAbrir::Executar() {
   if (escolhidos.isEmpty()) return false;
   nomeDoArquivo_ = escolhidos.first();
   return true;
+}
+
+void DialogoAbrir::hideEvent(QHideEvent* evento) {
+  QFileDialog::hideEvent(evento);
+  if (evento->spontaneous()) return;  // minimised, not closed
+  // A window of its own is not hidden with the dialog: Enter in the name box
+  // accepts from inside the completion list's key handling, which then
+  // leaves the list on the screen, holding the mouse. The list is a window
+  // without a parent, owned by the completer.
+  for (QCompleter* completar : findChildren<QCompleter*>()) {
+    QAbstractItemView* lista = completar->popup();
+    if (lista && lista->isVisible()) lista->hide();
+  }
+  for (QWidget* filha : findChildren<QWidget*>()) {
+    if (filha->isWindow() && filha->isVisible()) filha->hide();
+  }
 }
 
 }  // namespace drelvano

@@ -22,6 +22,10 @@ class DialogoAbrir : public QFileDialog {
   // Empty until a choice has been confirmed.
   const QString& NomeDoArquivo() const { return nomeDoArquivo_; }
 
+ protected:
+  // Closes every popup and window of the dialog's own that is still open.
+  void hideEvent(QHideEvent* evento) override;
+
  private:
   QString nomeDoArquivo_;
 };

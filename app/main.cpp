@@ -10,7 +10,6 @@ int main(int argc, char* argv[]) {
   QApplication aplicativo(argc, argv);
   drelvano::PrepararAplicativo();
   drelvano::TForm1 janela;
-  drelvano::Form1 = &janela;
   janela.show();
   // Closing the window (Sair, the close button, Alt+F4) ends the loop with 0.
   return aplicativo.exec();

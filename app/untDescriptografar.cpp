@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,8 +24,6 @@
 #include <exception>
 
 namespace drelvano {
-
-TForm1* Form1 = nullptr;
 
 // The user notices of the window, for the commands.
 class TForm1::Notificacoes : public Avisos {
@@ -77,14 +76,36 @@ QLineEdit* NovoCampo(QWidget* janela, const char* nome, int topo) {
   return campo;
 }
 
-QPushButton* NovoBotao(QWidget* janela, const char* nome, const QString& texto, int esquerda, int topo,
-                       int largura) {
+// Enter and keypad Enter press the button that has the focus, as Space does.
+// Qt's push buttons take Enter only as default buttons, and a default button
+// would also be pressed by Enter in a field.
+class EnterPressionaBotao : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* objeto, QEvent* evento) override {
+    if (evento->type() != QEvent::KeyPress) return QObject::eventFilter(objeto, evento);
+    const auto* tecla = static_cast<QKeyEvent*>(evento);
+    if ((tecla->key() != Qt::Key_Return && tecla->key() != Qt::Key_Enter) ||
+        (tecla->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+      return QObject::eventFilter(objeto, evento);
+    // Once per press: a held key would run the command again each time its
+    // box is closed.
+    if (!tecla->isAutoRepeat()) static_cast<QAbstractButton*>(objeto)->click();
+    return true;
+  }
+};
+
+QPushButton* NovoBotao(QWidget* janela, QObject* enter, const char* nome, const QString& texto, int esquerda,
+                       int topo, int largura) {
   auto* botao = new QPushButton(texto, janela);
   botao->setObjectName(QString::fromLatin1(nome));
   botao->setGeometry(esquerda, topo, largura, 25);
   // No button is pressed by Enter in a field.
   botao->setAutoDefault(false);
   botao->setDefault(false);
+  botao->installEventFilter(enter);
   return botao;
 }
 
@@ -123,14 +144,15 @@ TForm1::TForm1(QWidget* parent)
 
   edOriginal = NovoCampo(this, "edOriginal", 9);
   edDescript = NovoCampo(this, "edDescript", 41);
-  Button1 = NovoBotao(this, "Button1", QStringLiteral("Descriptografar"), 5, 81, 107);
+  auto* enter = new EnterPressionaBotao(this);
+  Button1 = NovoBotao(this, enter, "Button1", QStringLiteral("Descriptografar"), 5, 81, 107);
   QFont negrito = fonte;
   negrito.setBold(true);
   Button1->setFont(negrito);
-  Button2 = NovoBotao(this, "Button2", QStringLiteral("Sair"), 477, 81, 107);
-  Button3 = NovoBotao(this, "Button3", QStringLiteral("Zupreta!"), 229, 80, 107);
-  Button4 = NovoBotao(this, "Button4", QStringLiteral("Criptografar"), 116, 81, 107);
-  Button5 = NovoBotao(this, "Button5", QStringLiteral("Valor Auditoria (Tessmora)"), 337, 81, 137);
+  Button2 = NovoBotao(this, enter, "Button2", QStringLiteral("Sair"), 477, 81, 107);
+  Button3 = NovoBotao(this, enter, "Button3", QStringLiteral("Zupreta!"), 229, 80, 107);
+  Button4 = NovoBotao(this, enter, "Button4", QStringLiteral("Criptografar"), 116, 81, 107);
+  Button5 = NovoBotao(this, enter, "Button5", QStringLiteral("Valor Auditoria (Tessmora)"), 337, 81, 137);
 
   odAbrir = new DialogoAbrir(this);
   odAbrir->setObjectName(QStringLiteral("odAbrir"));
@@ -161,9 +183,7 @@ TForm1::TForm1(QWidget* parent)
   edOriginal->setFocus(Qt::OtherFocusReason);
 }
 
-TForm1::~TForm1() {
-  if (Form1 == this) Form1 = nullptr;
-}
+TForm1::~TForm1() = default;
 
 Avisos& TForm1::AvisosDaJanela() { return *avisos_; }
 

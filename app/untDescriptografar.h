@@ -73,7 +73,4 @@ class TForm1 : public QWidget {
   std::unique_ptr<Notificacoes> avisos_;
 };
 
-// The main window, while the program runs.
-extern TForm1* Form1;
-
 }  // namespace drelvano

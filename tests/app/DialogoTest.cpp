@@ -2,14 +2,20 @@
 
 #include "DialogoAbrir.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWindow>
 
+#include <functional>
 #include <optional>
 
 namespace drelvano::teste {
@@ -116,6 +122,63 @@ TEST_F(DialogoTeste, NomeDigitadoDeArquivoQueNaoExisteVoltaComoCaminhoCompleto) 
   EXPECT_EQ(janela.edDescript->text(), Caminho("novo resultado.txt"));
   EXPECT_TRUE(QFileInfo(janela.edDescript->text()).isAbsolute());
   EXPECT_FALSE(QFileInfo::exists(Caminho("novo resultado.txt")));
+}
+
+// A key pressed as the window system delivers it: to the open popup, if any,
+// else to the focus.
+void Teclar(Qt::Key tecla, Qt::KeyboardModifiers modificadores = Qt::NoModifier) {
+  QTest::keyClick(static_cast<QWidget*>(nullptr), tecla, modificadores);
+}
+
+// However the dialog closes, with its completion list or its folder list
+// open, nothing of it stays on the screen, and the list works again the next
+// time.
+TEST_F(DialogoTeste, NadaDoDialogoFicaNaTelaDepoisDeFechado) {
+  using Acao = std::function<void(QFileDialog*)>;
+  const Acao sugestoes = [](QFileDialog* d) {
+    auto* campo = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    campo->setFocus();
+    campo->clear();
+    QTest::keyClicks(campo, QStringLiteral("a.txt"));
+  };
+  const Acao pastas = [](QFileDialog* d) { d->findChild<QComboBox*>(QStringLiteral("lookInCombo"))->showPopup(); };
+  const auto botao = [](QDialogButtonBox::StandardButton qual) {
+    return [qual](QFileDialog* d) { d->findChild<QDialogButtonBox*>()->button(qual)->click(); };
+  };
+  const struct {
+    const char* caso;
+    Acao abrir, fechar;
+  } casos[] = {
+      {"Enter nas sugestões", sugestoes, [](QFileDialog*) { Teclar(Qt::Key_Return); }},
+      {"Enter do teclado numérico", sugestoes, [](QFileDialog*) { Teclar(Qt::Key_Enter, Qt::KeypadModifier); }},
+      // The first Escape closes the list, the second the dialog.
+      {"Escape", sugestoes, [](QFileDialog*) { Teclar(Qt::Key_Escape); Teclar(Qt::Key_Escape); }},
+      {"botão de abrir", sugestoes, botao(QDialogButtonBox::Open)},
+      {"botão de cancelar", sugestoes, botao(QDialogButtonBox::Cancel)},
+      {"fechar a janela", sugestoes, [](QFileDialog* d) { d->windowHandle()->close(); }},
+      {"lista de pastas e cancelar", pastas, botao(QDialogButtonBox::Cancel)},
+      {"lista de pastas e fechar", pastas, [](QFileDialog* d) { d->windowHandle()->close(); }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    bool aberta = false;
+    QuandoAbrirModal([&](QWidget* modal) {
+      auto* dialogo = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(dialogo, nullptr);
+      c.abrir(dialogo);
+      aberta = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; });
+      c.fechar(dialogo);
+      // Whatever is still modal is closed, so that a failure never hangs.
+      if (dialogo->isVisible()) dialogo->reject();
+    });
+    QTest::mouseClick(janela.SpeedButton1, Qt::LeftButton);
+    EXPECT_TRUE(aberta) << "nenhuma lista se abriu";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      EXPECT_FALSE(w != &janela && w->isVisible()) << w->metaObject()->className();
+  }
+  EXPECT_EQ(janela.edOriginal->text(), Caminho("a.txt"));
 }
 
 }  // namespace

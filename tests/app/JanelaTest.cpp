@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace drelvano::teste {
 namespace {
@@ -164,6 +166,56 @@ TEST_F(JanelaTeste, EnterEEscapeNaoFazemNada) {
   EXPECT_EQ(janela.edOriginal->text(), QStringLiteral("algum texto"));
 }
 
+// Enter and keypad Enter press the button that has the focus and run its
+// command, once per press: a held key does not repeat it, and Enter with
+// Ctrl, Alt or Shift presses nothing. ("Sair" is in the test of the ways out.)
+TEST_F(JanelaTeste, EnterPressionaOBotaoComFoco) {
+  std::map<QAbstractButton*, int> cliques;
+  for (auto* b : janela.findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
+    QObject::connect(b, &QAbstractButton::clicked, [&cliques, b] { ++cliques[b]; });
+  // With both fields empty every command stops at once with its notice.
+  const Caixas::Caixa semArquivo{TituloDoAplicativo(), Caixas::Icone::Erro, QStringLiteral("I/O error 105.")};
+  const Caixas::Caixa naoEncontrado{QStringLiteral("Warning"), Caixas::Icone::Aviso,
+                                    QStringLiteral("Arquivo não encontrado.")};
+  const struct {
+    QPushButton* botao;
+    std::optional<Caixas::Caixa> caixa;  // none: "Zupreta!" shows what the program's folder holds
+  } casos[] = {
+      {janela.Button1, semArquivo},
+      {janela.Button4, semArquivo},
+      {janela.Button3, std::nullopt},
+      {janela.Button5, naoEncontrado},
+  };
+  const std::pair<Qt::Key, Qt::KeyboardModifiers> enters[] = {{Qt::Key_Return, Qt::NoModifier},
+                                                              {Qt::Key_Enter, Qt::KeypadModifier}};
+  for (const auto& c : casos) {
+    for (const auto& [tecla, modificador] : enters) {
+      SCOPED_TRACE(c.botao->text().toStdString() + (tecla == Qt::Key_Enter ? ", teclado numérico" : ""));
+      c.botao->setFocus();
+      cliques.clear();
+      caixas.clear();
+      QTest::keyClick(c.botao, tecla, modificador);
+      EXPECT_EQ(cliques, (std::map<QAbstractButton*, int>{{c.botao, 1}}));
+      if (c.caixa) {
+        EXPECT_EQ(caixas, std::vector{*c.caixa});
+      }
+    }
+  }
+
+  janela.Button4->setFocus();
+  cliques.clear();
+  caixas.clear();
+  QKeyEvent repetida(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+  QApplication::sendEvent(janela.Button4, &repetida);
+  for (auto modificador : {Qt::ControlModifier, Qt::AltModifier, Qt::ShiftModifier}) {
+    QTest::keyClick(janela.Button4, Qt::Key_Return, modificador);
+    QTest::keyClick(janela.Button4, Qt::Key_Enter, modificador | Qt::KeypadModifier);
+  }
+  EXPECT_TRUE(cliques.empty());
+  EXPECT_TRUE(caixas.empty());
+  EXPECT_TRUE(janela.isVisible());
+}
+
 TEST_F(JanelaTeste, NadaSeAcrescentaAoTituloDaJanela) {
   // Window titles get the application display name appended once it is set;
   // it must stay unset, so it keeps following the application name.
@@ -175,11 +227,21 @@ TEST_F(JanelaTeste, NadaSeAcrescentaAoTituloDaJanela) {
   EXPECT_EQ(janela.windowHandle()->title(), QStringLiteral("Utilitário de Drelvano"));
 }
 
-// "Sair", the close button and Alt+F4 (the window system's close) end the loop
-// at once with exit code 0.
+TEST_F(JanelaTeste, VersaoDoAplicativo) { EXPECT_EQ(QCoreApplication::applicationVersion(), QStringLiteral("1.0.0.0")); }
+
+// "Sair", clicked or pressed with Enter, the close button and Alt+F4 (the
+// window system's close) end the loop at once with exit code 0.
 TEST_F(JanelaTeste, SairEFecharTerminamComCodigoZero) {
   const std::function<void(TForm1&)> formas[] = {
       [](TForm1& j) { QTest::mouseClick(j.Button2, Qt::LeftButton); },
+      [](TForm1& j) {
+        j.Button2->setFocus();
+        QTest::keyClick(j.Button2, Qt::Key_Return);
+      },
+      [](TForm1& j) {
+        j.Button2->setFocus();
+        QTest::keyClick(j.Button2, Qt::Key_Enter, Qt::KeypadModifier);
+      },
       [](TForm1& j) { j.windowHandle()->close(); },
   };
   for (const auto& fechar : formas) {
