@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,6 +65,8 @@ TEST_F(ConfiguracaoTeste, ArquivosPadraoDoUsuarioEAoLadoDoExecutavel) {
       {nullptr, "/casa", "/casa/.config/Drelvano/drelvano.ini"},
       {"", "/casa", "/casa/.config/Drelvano/drelvano.ini"},
       {"relativa", "/casa", "/casa/.config/Drelvano/drelvano.ini"},  // only an absolute one counts
+      // No HOME: the user's home folder from the password database.
+      {nullptr, nullptr, fs::path(::getpwuid(::getuid())->pw_dir) / ".config/Drelvano/drelvano.ini"},
   };
   for (const auto& c : casos) {
     VariavelDeAmbiente xdg("XDG_CONFIG_HOME", c.xdg), home("HOME", c.home);
