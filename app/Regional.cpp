@@ -5,13 +5,7 @@
 namespace drelvano {
 
 Separadores SeparadoresDe(const QString& decimal, const QString& milhar) {
-  Separadores s{};
-  s.decimal = decimal.size() == 1 ? decimal[0].unicode() : u'.';
-  if (milhar.size() == 1)
-    s.milhar = milhar[0].unicode();
-  else
-    s.milhar = s.decimal == u'.' ? u',' : u'.';
-  return s;
+  return SeparadoresDe(std::u16string_view(decimal.toStdU16String()), std::u16string_view(milhar.toStdU16String()));
 }
 
 Separadores SeparadoresRegionais() {

@@ -1,8 +1,9 @@
 #pragma once
-// The number separators of the user's regional settings, shared by every
-// front end that shows an amount.
+// The number separators of the window, from Qt's system locale, with the
+// fallback rule every front end shares.
 
 #include "Auditoria.h"
+#include "SeparadoresDoLocal.h"
 
 #include <QString>
 
@@ -12,9 +13,7 @@ namespace drelvano {
 // first, then LC_NUMERIC, then LANG), as Qt's system locale gives them.
 Separadores SeparadoresRegionais();
 
-// One code unit each. A separator that is not one code unit falls back: the
-// decimal one to ".", the thousands one to "," after a decimal "." and to "."
-// otherwise (the C and POSIX locales have no thousands separator).
+// SeparadoresDe on Qt's texts.
 Separadores SeparadoresDe(const QString& decimal, const QString& milhar);
 
 }  // namespace drelvano

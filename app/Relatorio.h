@@ -1,15 +1,15 @@
 #pragma once
-// The text of the general error report, shared by every front end.
+// The text of the general error report on Qt's texts, for the window.
+
+#include "RelatorioDeErro.h"
 
 #include <QString>
 
 namespace drelvano {
 
-// The failure's message, with a "." appended when it ends in a character
-// above "." (a letter or a digit), as the system's reports always are.
+// TextoDoRelatorioDeErro of the core.
 inline QString TextoDoRelatorioDeErro(const QString& mensagem) {
-  if (!mensagem.isEmpty() && mensagem.back() > u'.') return mensagem + u'.';
-  return mensagem;
+  return QString::fromStdU16String(TextoDoRelatorioDeErro(mensagem.toStdU16String()));
 }
 
 }  // namespace drelvano

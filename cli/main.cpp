@@ -1,23 +1,24 @@
 // drelvano-cli: the window's commands for scripts and batch jobs, on the same
-// core and the same settings.
+// core and the same settings. No Qt: the core alone.
 
+#include "Arquivo.h"
 #include "ArquivoCifrado.h"
-#include "ArquivoTexto.h"
 #include "Auditoria.h"
 #include "Avisos.h"
 #include "Configuracao.h"
 #include "Descompactacao.h"
-#include "Regional.h"
-#include "Relatorio.h"
+#include "RelatorioDeErro.h"
+#include "SeparadoresDoLocal.h"
+#include "Texto.h"
 
-#include <QString>
-
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -35,17 +36,28 @@ constexpr const char* kUsoTexto =
     "  drelvano-cli [--configuracao ARQUIVO] descompactar [PASTA]\n"
     "  drelvano-cli [--configuracao ARQUIVO] auditoria ARQUIVO\n"
     "  drelvano-cli --help | --version\n"
-    "\"-\" ou um argumento vazio é a entrada ou a saída padrão.\n";
+    "\"-\" em cada comando:\n"
+    "  criptografar, descriptografar: \"-\" ou um argumento vazio é a entrada\n"
+    "    padrão como ORIGINAL e a saída padrão como RESULTADO.\n"
+    "  auditoria lê sempre um arquivo com nome: só um arquivo que existe passa\n"
+    "    pelo seu teste, e a entrada padrão não passa; \"-\" e o vazio são recusados.\n"
+    "  descompactar: sem PASTA, ou com um argumento vazio, a pasta atual; \"-\" é\n"
+    "    recusado.\n"
+    "  --configuracao lê sempre um arquivo com nome; \"-\" e o vazio são recusados.\n"
+    "Um arquivo ou pasta que se chama \"-\" é \"./-\".\n";
+
+// The first write to standard output that failed, as its errno; checked
+// before the program ends, so that a lost notice never ends in success.
+int gErroNaSaida = 0;
 
 void Linha(std::FILE* fluxo, std::string_view texto) {
-  std::fwrite(texto.data(), 1, texto.size(), fluxo);
-  std::fputc('\n', fluxo);
-  std::fflush(fluxo);
+  errno = 0;
+  const bool escrito = std::fwrite(texto.data(), 1, texto.size(), fluxo) == texto.size() &&
+                       std::fputc('\n', fluxo) != EOF && std::fflush(fluxo) == 0;
+  if (!escrito && fluxo == stdout && gErroNaSaida == 0) gErroNaSaida = errno != 0 ? errno : EIO;
 }
 
-void Linha(std::FILE* fluxo, const std::u16string& texto) {
-  Linha(fluxo, QString::fromStdU16String(texto).toStdString());
-}
+void Linha(std::FILE* fluxo, const std::u16string& texto) { Linha(fluxo, Utf8DeUtf16(texto)); }
 
 // Each notice becomes one line: plain messages and information on standard
 // output (or standard error when the data go there), warnings on standard error.
@@ -74,60 +86,74 @@ class AvisosDoTerminal : public Avisos {
   bool dadosNaSaida_;
 };
 
+// The path text of exactly the file named: bytes that are not UTF-8 travel
+// as escapes and come back as the same bytes. "-" is the empty path.
 std::u16string CaminhoDoArgumento(const std::string& argumento) {
   if (argumento == "-") return {};
-  return QString::fromLocal8Bit(argumento).toStdU16String();
+  return TextoDeCaminhoNativo(argumento);
 }
 
-int Uso(const char* problema) {
-  if (problema) std::fprintf(stderr, "drelvano-cli: %s\n", problema);
+bool SemNome(const std::string& argumento) { return argumento.empty() || argumento == "-"; }
+
+int Uso(const std::string& problema) {
+  if (!problema.empty()) Linha(stderr, "drelvano-cli: " + problema);
   std::fputs(kUsoTexto, stderr);
   return kUso;
 }
 
-int Executar(const std::string& comando, const std::vector<std::string>& args,
-             const Configuracao& configuracao, const AmbienteDeTexto& ambiente) {
+int Descompactar(const std::vector<std::string>& args) {
+  const std::filesystem::path pasta(args.empty() || args[0].empty() ? std::string(".") : args[0]);
+  std::error_code erro;
+  const auto estado = std::filesystem::status(pasta, erro);
+  // The window finds nothing in a folder it cannot list; a script is told.
+  auto naoListavel = [&](const std::error_code& e) {
+    Linha(stderr, "Não foi possível listar a pasta " + pasta.string() + ": " + MotivoDoErrno(e.value()) + ".");
+    return kFalha;
+  };
+  if (erro && erro != std::errc::no_such_file_or_directory && erro != std::errc::not_a_directory)
+    return naoListavel(erro);
+  if (!std::filesystem::is_directory(estado)) {
+    Linha(stderr, "Pasta não encontrada: " + pasta.string() + ".");
+    return kFalha;
+  }
+  {
+    const std::filesystem::directory_iterator lista(pasta, erro);
+    if (erro) return naoListavel(erro);
+  }
+
+  AvisosDoTerminal avisos(false);
+  bool falhou = false;
+  DescompactarTudo(pasta, avisos, [&](const std::string& nome, const std::string& restaurado, bool ok) {
+    // Names as the file system spells them, byte for byte.
+    Linha(stdout, nome + (ok ? " -> " + restaurado : ": falhou"));
+    falhou = falhou || !ok;
+  });
+  return falhou ? kFalha : kSucesso;
+}
+
+int Executar(const std::string& comando, const std::vector<std::string>& args, const Configuracao& configuracao,
+             const AmbienteDeTexto& ambiente) {
   if (comando == "criptografar" || comando == "descriptografar") {
-    std::u16string original = CaminhoDoArgumento(args[0]);
-    std::u16string resultado = CaminhoDoArgumento(args[1]);
+    const std::u16string original = CaminhoDoArgumento(args[0]);
+    const std::u16string resultado = CaminhoDoArgumento(args[1]);
     AvisosDoTerminal avisos(resultado.empty());
-    std::u16string chave = configuracao.Chave(kChaveArquivo);
+    const std::u16string chave = configuracao.Chave(kChaveArquivo);
     if (comando == "criptografar")
       CriptografarArquivo(original, resultado, chave, ambiente, avisos);
     else
       DescriptografarArquivo(original, resultado, chave, ambiente, avisos);
     return avisos.sucesso && !avisos.aviso ? kSucesso : kFalha;
   }
-  if (comando == "descompactar") {
-    const std::filesystem::path pasta(args.empty() || args[0].empty() ? std::string(".") : args[0]);
-    if (!std::filesystem::is_directory(pasta)) {
-      Linha(stderr, "Pasta não encontrada: " + pasta.string() + ".");
-      return kFalha;
-    }
-    AvisosDoTerminal avisos(false);
-    bool falhou = false;
-    DescompactarTudo(pasta, avisos,
-                     [&](const std::string& nome, const std::string& restaurado, bool ok) {
-                       // Names as the file system spells them, byte for byte.
-                       Linha(stdout, nome + (ok ? " -> " + restaurado : ": falhou"));
-                       falhou = falhou || !ok;
-                     });
-    return falhou ? kFalha : kSucesso;
-  }
+  if (comando == "descompactar") return Descompactar(args);
   // auditoria
   AvisosDoTerminal avisos(false);
   MostrarValorAuditoria(CaminhoDoArgumento(args[0]), configuracao.Chave(kChaveAuditoria), ambiente, avisos,
-                        SeparadoresRegionais());
+                        SeparadoresDoLocal());
   return avisos.sucesso && !avisos.aviso ? kSucesso : kFalha;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // Before anything is opened, so that no file lands on a closed 0, 1 or 2.
-  const FluxosPadrao fluxos = PrepararFluxosPadrao();
-  std::vector<std::string> args(argv + 1, argv + argc);
-  std::optional<std::string> arquivoDeConfiguracao;
+int Principal(const std::vector<std::string>& args, FluxosPadrao fluxos) {
+  std::optional<std::filesystem::path> arquivoDeConfiguracao;
   std::size_t i = 0;
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -136,19 +162,20 @@ int main(int argc, char** argv) {
       return kSucesso;
     }
     if (a == "--version") {
-      std::puts("drelvano-cli " DRELVANO_VERSAO);
+      Linha(stdout, "drelvano-cli " DRELVANO_VERSAO);
       return kSucesso;
     }
     if (a == "--configuracao") {
       if (++i == args.size()) return Uso("--configuracao pede um arquivo");
-      arquivoDeConfiguracao = args[i];
+      if (SemNome(args[i])) return Uso("--configuracao lê sempre um arquivo com nome");
+      arquivoDeConfiguracao = std::filesystem::path(args[i]);
       continue;
     }
     if (a == "--") {
       ++i;
       break;
     }
-    if (a.size() > 1 && a[0] == '-') return Uso(("opção desconhecida: " + a).c_str());
+    if (a.size() > 1 && a[0] == '-') return Uso("opção desconhecida: " + a);
     break;
   }
   if (i == args.size()) return Uso("falta o comando");
@@ -156,28 +183,61 @@ int main(int argc, char** argv) {
   const std::vector<std::string> resto(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
 
   std::size_t minimo = 0, maximo = 0;
-  if (comando == "criptografar" || comando == "descriptografar") minimo = maximo = 2;
-  else if (comando == "descompactar") maximo = 1;
-  else if (comando == "auditoria") minimo = maximo = 1;
-  else return Uso(("comando desconhecido: " + comando).c_str());
-  if (resto.size() < minimo || resto.size() > maximo)
-    return Uso(("número errado de argumentos para " + comando).c_str());
+  if (comando == "criptografar" || comando == "descriptografar")
+    minimo = maximo = 2;
+  else if (comando == "descompactar")
+    maximo = 1;
+  else if (comando == "auditoria")
+    minimo = maximo = 1;
+  else
+    return Uso("comando desconhecido: " + comando);
+  if (resto.size() < minimo || resto.size() > maximo) return Uso("número errado de argumentos para " + comando);
+  if (comando == "auditoria" && SemNome(resto[0]))
+    return Uso("auditoria lê sempre um arquivo com nome, nunca a entrada padrão");
+  if (comando == "descompactar" && !resto.empty() && resto[0] == "-")
+    return Uso("descompactar pede uma pasta com nome");
 
   try {
-    QStringList arquivos = Configuracao::ArquivosPadrao();
+    std::vector<std::filesystem::path> arquivos;
     if (arquivoDeConfiguracao) {
-      if (!std::filesystem::is_regular_file(*arquivoDeConfiguracao)) {
-        Linha(stderr, "Arquivo de configuração não encontrado: " + *arquivoDeConfiguracao + ".");
+      std::error_code erro;
+      if (std::filesystem::status(*arquivoDeConfiguracao, erro).type() == std::filesystem::file_type::not_found) {
+        Linha(stderr, "Arquivo de configuração não encontrado: " + arquivoDeConfiguracao->string() + ".");
         return kFalha;
       }
-      arquivos = {QString::fromLocal8Bit(*arquivoDeConfiguracao)};
+      arquivos = {*arquivoDeConfiguracao};
+    } else {
+      arquivos = Configuracao::ArquivosPadrao();
     }
-    Configuracao configuracao(arquivos);
+    const Configuracao configuracao(arquivos);
     return Executar(comando, resto, configuracao, AmbienteDaConfiguracao(configuracao, fluxos));
   } catch (const std::exception& e) {
-    Linha(stderr, TextoDoRelatorioDeErro(QString::fromUtf8(e.what())).toStdString());
+    Linha(stderr, TextoDoRelatorioDeErro(std::string_view(e.what())));
   } catch (...) {
-    Linha(stderr, TextoDoRelatorioDeErro(QStringLiteral("Erro desconhecido")).toStdString());
+    Linha(stderr, TextoDoRelatorioDeErro(std::string_view("Erro desconhecido")));
   }
   return kFalha;
+}
+
+// Whatever the command did, the program fails when its own output did not
+// reach its destination (a full disk, a closed descriptor), as the standard
+// tools do. Standard error is flushed and checked as far as it can be.
+int Concluir(int codigo) {
+  errno = 0;
+  if (std::ferror(stdout) && gErroNaSaida == 0) gErroNaSaida = EIO;
+  if (std::fclose(stdout) != 0 && gErroNaSaida == 0) gErroNaSaida = errno != 0 ? errno : EIO;
+  if (gErroNaSaida != 0) {
+    Linha(stderr, "Não foi possível escrever na saída padrão: " + MotivoDoErrno(gErroNaSaida) + ".");
+    if (codigo == kSucesso) codigo = kFalha;
+  }
+  if ((std::fflush(stderr) != 0 || std::ferror(stderr)) && codigo == kSucesso) codigo = kFalha;
+  return codigo;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before anything is opened, so that no file lands on a closed 0, 1 or 2.
+  const FluxosPadrao fluxos = PrepararFluxosPadrao();
+  return Concluir(Principal(std::vector<std::string>(argv + 1, argv + argc), fluxos));
 }

@@ -1,85 +1,207 @@
-// drelvano-cli driven as a separate process: streams, exit codes, piping.
+// drelvano-cli driven as a separate process: streams, exit codes, piping,
+// names that are not UTF-8, full outputs.
 
+#include "Arquivos.h"
 #include "Cifra.h"
 #include "Programa.h"
+#include "Texto.h"
 #include "Zlib.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace drelvano {
 namespace {
 
+namespace fs = std::filesystem;
+using teste::Conteudo;
+using teste::Gravar;
+
 struct Saida {
   int codigo = -1;
-  QByteArray out;
-  QByteArray err;
+  std::string out;
+  std::string err;
 };
 
-class Cli : public testing::Test {
+struct Opcoes {
+  std::string entrada;
+  fs::path diretorio;
+  // Standard output goes to this file instead of a pipe (/dev/full).
+  std::optional<fs::path> saidaEm;
+  // Run as another user when the tests run as root, who lists and reads
+  // everything.
+  bool outroUsuario = false;
+};
+
+Opcoes ComEntrada(std::string entrada) {
+  Opcoes o;
+  o.entrada = std::move(entrada);
+  return o;
+}
+Opcoes NaPasta(fs::path diretorio) {
+  Opcoes o;
+  o.diretorio = std::move(diretorio);
+  return o;
+}
+Opcoes ComSaidaEm(fs::path arquivo) {
+  Opcoes o;
+  o.saidaEm = std::move(arquivo);
+  return o;
+}
+Opcoes ComoOutroUsuario() {
+  Opcoes o;
+  o.outroUsuario = true;
+  return o;
+}
+
+class Cli : public teste::ComPasta {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(pasta_.isValid());
-    ASSERT_TRUE(QDir().mkpath(Caminho("config")));
+    ComPasta::SetUp();
+    fs::create_directories(pasta_ / "config");
     // The developer's own settings stay out; the shipped ones beside the
     // executable are read.
-    ambiente_.insert(QStringLiteral("XDG_CONFIG_HOME"), Caminho("config"));
-    ambiente_.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    ambiente_["XDG_CONFIG_HOME"] = (pasta_ / "config").string();
+    ambiente_["LC_ALL"] = "C.UTF-8";
   }
 
-  QString Caminho(const QString& nome) const { return pasta_.filePath(nome); }
-  QString Caminho(const char* nome) const { return Caminho(QString::fromUtf8(nome)); }
+  fs::path Caminho(const std::string& nome) const { return pasta_ / nome; }
 
-  static void Escrever(const QString& caminho, const QByteArray& conteudo) {
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(conteudo);
-  }
-  static QByteArray Ler(const QString& caminho) {
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+  static std::string Ler(const fs::path& caminho) {
+    std::error_code erro;
+    return fs::exists(caminho, erro) ? Conteudo(caminho) : "<ausente>";
   }
 
-  Saida Rodar(const QStringList& args, const QByteArray& entrada = {},
-              const QString& diretorio = {}) {
-    QProcess p;
-    p.setProcessEnvironment(ambiente_);
-    if (!diretorio.isEmpty()) p.setWorkingDirectory(diretorio);
-    p.start(QString::fromStdString((PastaDoPrograma() / "drelvano-cli").string()), args);
-    EXPECT_TRUE(p.waitForStarted());
-    p.write(entrada);
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
-  }
+  Saida Rodar(const std::vector<std::string>& args, const Opcoes& opcoes = {}) {
+    const std::string programa = (PastaDoPrograma() / "drelvano-cli").string();
+    std::vector<std::string> textos{programa};
+    textos.insert(textos.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& t : textos) argv.push_back(t.data());
+    argv.push_back(nullptr);
 
-  // The lines enciphered with `chave`, each followed by CR LF (UTF-8).
-  static QByteArray Cifrado(const QStringList& linhas, const std::u16string& chave) {
-    QByteArray r;
-    for (const QString& l : linhas)
-      r += QString::fromStdU16String(CriptografarTexto(l.toStdU16String(), chave)).toUtf8() + "\r\n";
+    std::map<std::string, std::optional<std::string>> variaveis;
+    for (char** e = environ; *e; ++e) {
+      const std::string v = *e;
+      const auto igual = v.find('=');
+      if (igual != std::string::npos) variaveis[v.substr(0, igual)] = v.substr(igual + 1);
+    }
+    for (const auto& [nome, valor] : ambiente_) variaveis[nome] = valor;
+    std::vector<std::string> linhas;
+    for (const auto& [nome, valor] : variaveis)
+      if (valor) linhas.push_back(nome + "=" + *valor);
+    std::vector<char*> envp;
+    for (auto& l : linhas) envp.push_back(l.data());
+    envp.push_back(nullptr);
+
+    int entrada[2], saida[2], erro[2];
+    if (::pipe2(entrada, O_CLOEXEC) != 0 || ::pipe2(saida, O_CLOEXEC) != 0 || ::pipe2(erro, O_CLOEXEC) != 0) {
+      ADD_FAILURE() << "pipe";
+      return {};
+    }
+    int arquivoDeSaida = -1;
+    if (opcoes.saidaEm) arquivoDeSaida = ::open(opcoes.saidaEm->c_str(), O_WRONLY | O_CLOEXEC);
+    const std::string diretorio = opcoes.diretorio.string();
+
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+      ::dup2(entrada[0], 0);
+      ::dup2(arquivoDeSaida >= 0 ? arquivoDeSaida : saida[1], 1);
+      ::dup2(erro[1], 2);
+      if (!diretorio.empty() && ::chdir(diretorio.c_str()) != 0) ::_exit(126);
+      if (opcoes.outroUsuario && ::geteuid() == 0 &&
+          (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+        ::_exit(125);
+      ::execve(programa.c_str(), argv.data(), envp.data());
+      ::_exit(127);
+    }
+    ::close(entrada[0]);
+    ::close(saida[1]);
+    ::close(erro[1]);
+    if (arquivoDeSaida >= 0) ::close(arquivoDeSaida);
+
+    // Feed standard input and drain both outputs together, so that no pipe
+    // fills up; a child that hangs is killed after a minute.
+    Saida r;
+    std::size_t escritos = 0;
+    int fdEntrada = entrada[1];
+    if (opcoes.entrada.empty()) {
+      ::close(fdEntrada);
+      fdEntrada = -1;
+    }
+    int abertos[2] = {saida[0], erro[0]};
+    std::string* destinos[2] = {&r.out, &r.err};
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    ::signal(SIGPIPE, SIG_IGN);
+    while (fdEntrada >= 0 || abertos[0] >= 0 || abertos[1] >= 0) {
+      pollfd fds[3] = {{fdEntrada, POLLOUT, 0}, {abertos[0], POLLIN, 0}, {abertos[1], POLLIN, 0}};
+      if (std::chrono::steady_clock::now() > limite) {
+        ::kill(filho, SIGKILL);
+        ADD_FAILURE() << "drelvano-cli não terminou";
+        break;
+      }
+      if (::poll(fds, 3, 1000) < 0) continue;
+      if (fdEntrada >= 0 && fds[0].revents) {
+        const ssize_t n = ::write(fdEntrada, opcoes.entrada.data() + escritos, opcoes.entrada.size() - escritos);
+        if (n > 0) escritos += static_cast<std::size_t>(n);
+        if (n < 0 || escritos == opcoes.entrada.size()) {
+          ::close(fdEntrada);
+          fdEntrada = -1;
+        }
+      }
+      for (int i = 0; i < 2; ++i) {
+        if (abertos[i] < 0 || !fds[i + 1].revents) continue;
+        char bloco[4096];
+        const ssize_t n = ::read(abertos[i], bloco, sizeof bloco);
+        if (n > 0) {
+          destinos[i]->append(bloco, static_cast<std::size_t>(n));
+        } else {
+          ::close(abertos[i]);
+          abertos[i] = -1;
+        }
+      }
+    }
+    for (int fd : {fdEntrada, abertos[0], abertos[1]})
+      if (fd >= 0) ::close(fd);
+    int estado = 0;
+    ::waitpid(filho, &estado, 0);
+    r.codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
     return r;
   }
 
-  static QByteArray Compactar(const QByteArray& dados) {
-    return QByteArray::fromStdString(teste::Deflate(dados.toStdString()));
+  // The lines enciphered with `chave`, each followed by CR LF (UTF-8).
+  static std::string Cifrado(const std::vector<std::string>& linhas, const std::u16string& chave) {
+    std::string r;
+    for (const std::string& l : linhas) r += Utf8DeUtf16(CriptografarTexto(*Utf16DeUtf8(l), chave)) + "\r\n";
+    return r;
   }
 
-  QTemporaryDir pasta_;
-  QProcessEnvironment ambiente_ = QProcessEnvironment::systemEnvironment();
+  std::map<std::string, std::optional<std::string>> ambiente_;
 };
 
 const std::u16string kChave = u"4062950731840627";
-const QStringList kLinhas = {QStringLiteral("Primeira linha"), QString(), QStringLiteral("ação e coração")};
+const std::u16string kChaveAuditoria = u"8102733591026380";
+const std::vector<std::string> kLinhas = {"Primeira linha", "", "ação e coração"};
 
 TEST_F(Cli, CriptografarEDescriptografarArquivos) {
-  Escrever(Caminho("original.txt"), "Primeira linha\n\nação e coração");
+  Gravar(Caminho("original.txt"), "Primeira linha\n\nação e coração");
   Saida s = Rodar({"criptografar", Caminho("original.txt"), Caminho("cifrado.txt")});
   EXPECT_EQ(s.codigo, 0);
   EXPECT_EQ(s.out, "Arquivo Criptografado.\n");
@@ -95,36 +217,36 @@ TEST_F(Cli, CriptografarEDescriptografarArquivos) {
 // With the data on standard output, the success message goes to standard
 // error so that the two never mix.
 TEST_F(Cli, DaEntradaPadraoParaASaidaPadrao) {
-  for (const QString& vazio : {QStringLiteral("-"), QString()}) {
-    Saida s = Rodar({"criptografar", vazio, vazio}, "Primeira linha\r\n\r\nação e coração\r\n");
+  for (const std::string vazio : {"-", ""}) {
+    Saida s = Rodar({"criptografar", vazio, vazio}, ComEntrada("Primeira linha\r\n\r\nação e coração\r\n"));
     EXPECT_EQ(s.codigo, 0);
     EXPECT_EQ(s.out, Cifrado(kLinhas, kChave));
     EXPECT_EQ(s.err, "Arquivo Criptografado.\n");
 
-    Saida volta = Rodar({"descriptografar", vazio, vazio}, s.out);
+    Saida volta = Rodar({"descriptografar", vazio, vazio}, ComEntrada(s.out));
     EXPECT_EQ(volta.codigo, 0);
     EXPECT_EQ(volta.out, "Primeira linha\r\n\r\nação e coração\r\n");
     EXPECT_EQ(volta.err, "Arquivo Descriptografado.\n");
   }
   // Reading a file to standard output: the message still stays off the data.
-  Escrever(Caminho("original.txt"), "x\n");
+  Gravar(Caminho("original.txt"), "x\n");
   Saida s = Rodar({"criptografar", Caminho("original.txt"), "-"});
-  EXPECT_EQ(s.out, Cifrado({QStringLiteral("x")}, kChave));
+  EXPECT_EQ(s.out, Cifrado({"x"}, kChave));
   EXPECT_EQ(s.err, "Arquivo Criptografado.\n");
 }
 
 TEST_F(Cli, FalhasVaoParaOErroComPontoFinal) {
-  Escrever(Caminho("resultado.txt"), "intacto");
+  Gravar(Caminho("resultado.txt"), "intacto");
   const struct {
-    QStringList args;
-    QByteArray err;
+    std::vector<std::string> args;
+    std::string err;
   } casos[] = {
       {{"criptografar", Caminho("falta.txt"), Caminho("resultado.txt")}, "The specified file was not found.\n"},
       {{"descriptografar", Caminho("resultado.txt"), Caminho("resultado.txt")}, "I/O error 32.\n"},
-      {{"criptografar", Caminho("resultado.txt"), pasta_.path()}, "File access denied.\n"},
+      {{"criptografar", Caminho("resultado.txt"), pasta_}, "File access denied.\n"},
   };
   for (const auto& c : casos) {
-    SCOPED_TRACE(c.err.toStdString());
+    SCOPED_TRACE(c.err);
     Saida s = Rodar(c.args);
     EXPECT_EQ(s.codigo, 1);
     EXPECT_EQ(s.out, "");
@@ -133,52 +255,132 @@ TEST_F(Cli, FalhasVaoParaOErroComPontoFinal) {
   EXPECT_EQ(Ler(Caminho("resultado.txt")), "intacto");
 }
 
+// A name is bytes: one that is not UTF-8 names exactly that file.
+TEST_F(Cli, NomesQueNaoSaoUtf8SaoOArquivoNomeado) {
+  Gravar(Caminho("original.txt"), "abc\n");
+  for (const char* nome : {"r\xE9s.txt", "r\xE8s.txt"}) {
+    Saida s = Rodar({"criptografar", Caminho("original.txt"), Caminho(nome)});
+    EXPECT_EQ(s.codigo, 0) << s.err;
+  }
+  std::set<std::string> nomes;
+  for (const auto& entrada : fs::directory_iterator(pasta_)) nomes.insert(entrada.path().filename().string());
+  EXPECT_EQ(nomes, (std::set<std::string>{"config", "original.txt", "r\xE9s.txt", "r\xE8s.txt"}));
+  EXPECT_EQ(Ler(Caminho("r\xE9s.txt")), Cifrado({"abc"}, kChave));
+  EXPECT_EQ(Ler(Caminho("r\xE8s.txt")), Cifrado({"abc"}, kChave));
+
+  // An existing input, audit file, folder and settings file with such names
+  // are found.
+  Saida s = Rodar({"descriptografar", Caminho("r\xE9s.txt"), "-"});
+  EXPECT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(s.out, "abc\r\n");
+
+  Gravar(Caminho("\xFF" "auditoria"), Utf8DeUtf16(CriptografarTexto(u"00012345", kChaveAuditoria)) + "\r\n");
+  s = Rodar({"auditoria", Caminho("\xFF" "auditoria")});
+  EXPECT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(s.out, "Valor: 123.45\n");
+
+  fs::create_directories(Caminho("z\xE9"));
+  Gravar(Caminho("z\xE9") / "a.COMPACTADO1", teste::Deflate("um"));
+  s = Rodar({"descompactar", Caminho("z\xE9")});
+  EXPECT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(Ler(Caminho("z\xE9") / "a_1.txt"), "um");
+
+  Gravar(Caminho("conf\xE9.ini"), "ChaveArquivo=Z\n");
+  s = Rodar({"--configuracao", Caminho("conf\xE9.ini"), "criptografar", "-", "-"}, ComEntrada("a\n"));
+  EXPECT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(s.out, Cifrado({"a"}, u"Z"));
+}
+
 TEST_F(Cli, ConfiguracaoDeUmArquivoSo) {
-  Escrever(Caminho("propria.ini"), "[General]\nChaveArquivo=ABC\n");
-  Escrever(Caminho("original.txt"), "abc\n");
+  Gravar(Caminho("propria.ini"), "[General]\nChaveArquivo=ABC\n");
+  Gravar(Caminho("original.txt"), "abc\n");
   Saida s = Rodar({"--configuracao", Caminho("propria.ini"), "criptografar", Caminho("original.txt"), "-"});
   EXPECT_EQ(s.codigo, 0);
-  EXPECT_EQ(s.out, Cifrado({QStringLiteral("abc")}, u"ABC"));
+  EXPECT_EQ(s.out, Cifrado({"abc"}, u"ABC"));
 
   // That file alone: the shipped audit key is not looked at, and the missing
   // setting is named, never a key's value.
-  Escrever(Caminho("auditoria.txt"), "12345678\r\n");
+  Gravar(Caminho("auditoria.txt"), "12345678\r\n");
   s = Rodar({"--configuracao", Caminho("propria.ini"), "auditoria", Caminho("auditoria.txt")});
   EXPECT_EQ(s.codigo, 1);
-  EXPECT_TRUE(s.err.contains("ChaveAuditoria")) << s.err.toStdString();
-  EXPECT_FALSE(s.err.contains("ABC"));
+  EXPECT_EQ(s.err, "A configuração ChaveAuditoria está ausente ou vazia.\n");
 
   s = Rodar({"--configuracao", Caminho("nao-existe.ini"), "auditoria", Caminho("auditoria.txt")});
   EXPECT_EQ(s.codigo, 1);
-  EXPECT_NE(s.err, "");
+  EXPECT_EQ(s.err, "Arquivo de configuração não encontrado: " + Caminho("nao-existe.ini").string() + ".\n");
+}
+
+// The settings keep every character of a key; what cannot be read is said
+// so, naming the file or the setting.
+TEST_F(Cli, ConfiguracaoLidaComoEstaOuRecusadaPeloNome) {
+  Gravar(Caminho("original.txt"), "abc\n");
+  Gravar(Caminho("virgula.ini"), "[General]\nChaveArquivo=4062,0731;\\x #1\n");
+  Saida s = Rodar({"--configuracao", Caminho("virgula.ini"), "criptografar", Caminho("original.txt"), "-"});
+  EXPECT_EQ(s.codigo, 0);
+  EXPECT_EQ(s.out, Cifrado({"abc"}, u"4062,0731;\\x #1"));
+
+  fs::create_directories(Caminho("pasta.ini"));
+  Gravar(Caminho("latin1.ini"), "ChaveArquivo=r\xE9s\n");
+  const struct {
+    fs::path arquivo;
+    std::string err;
+  } casos[] = {
+      {Caminho("pasta.ini"),
+       "Não foi possível ler o arquivo de configuração " + Caminho("pasta.ini").string() + ": é uma pasta.\n"},
+      {Caminho("latin1.ini"),
+       "A configuração ChaveArquivo, na linha 1 de " + Caminho("latin1.ini").string() + ", não é texto UTF-8.\n"},
+  };
+  for (const auto& c : casos) {
+    s = Rodar({"--configuracao", c.arquivo, "criptografar", Caminho("original.txt"), Caminho("r.txt")});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_EQ(s.out, "");
+    EXPECT_EQ(s.err, c.err);
+    EXPECT_FALSE(fs::exists(Caminho("r.txt")));
+  }
 }
 
 TEST_F(Cli, ArquivoDoUsuarioSobrepoeOPadrao) {
-  ASSERT_TRUE(QDir().mkpath(Caminho("config/Drelvano")));
-  Escrever(Caminho("config/Drelvano/drelvano.ini"), "[General]\nChaveArquivo=Z\n");
-  Saida s = Rodar({"criptografar", "-", "-"}, "a\n");
-  EXPECT_EQ(s.out, Cifrado({QStringLiteral("a")}, u"Z"));
+  fs::create_directories(Caminho("config/Drelvano"));
+  Gravar(Caminho("config/Drelvano/drelvano.ini"), "[General]\nChaveArquivo=Z\n");
+  Saida s = Rodar({"criptografar", "-", "-"}, ComEntrada("a\n"));
+  EXPECT_EQ(s.out, Cifrado({"a"}, u"Z"));
 }
 
 TEST_F(Cli, Auditoria) {
-  const std::u16string chave = u"8102733591026380";
   auto arquivo = [&](const std::u16string& texto) {
-    Escrever(Caminho("auditoria.txt"), QString::fromStdU16String(CriptografarTexto(texto, chave)).toUtf8() + "\r\n");
-    return Caminho("auditoria.txt");
+    Gravar(Caminho("auditoria.txt"), Utf8DeUtf16(CriptografarTexto(texto, kChaveAuditoria)) + "\r\n");
+    return Caminho("auditoria.txt").string();
   };
   Saida s = Rodar({"auditoria", arquivo(u"12345678")});
   EXPECT_EQ(s.codigo, 0);
   EXPECT_EQ(s.out, "Valor: 123,456.78\n");
   EXPECT_EQ(s.err, "");
 
-  // Separators from LC_NUMERIC.
-  ambiente_.insert(QStringLiteral("LC_ALL"), QStringLiteral("pt_BR.UTF-8"));
+  // Separators from the C library's LC_NUMERIC: LC_ALL, LC_NUMERIC, LANG.
+  const struct {
+    std::optional<std::string> lcAll, lcNumeric, lang;
+    std::string out;
+  } locais[] = {
+      {"pt_BR.UTF-8", "en_US.UTF-8", std::nullopt, "Valor: 123.456,78\n"},
+      {std::nullopt, "pt_BR.UTF-8", "en_US.UTF-8", "Valor: 123.456,78\n"},
+      {std::nullopt, std::nullopt, "en_US.UTF-8", "Valor: 123,456.78\n"},
+      {"C", std::nullopt, std::nullopt, "Valor: 123,456.78\n"},
+  };
+  arquivo(u"12345678");
+  for (const auto& l : locais) {
+    ambiente_["LC_ALL"] = l.lcAll;
+    ambiente_["LC_NUMERIC"] = l.lcNumeric;
+    ambiente_["LANG"] = l.lang;
+    s = Rodar({"auditoria", Caminho("auditoria.txt")});
+    EXPECT_EQ(s.out, l.out) << l.lcAll.value_or("-") << " " << l.lcNumeric.value_or("-");
+  }
+  ambiente_["LC_ALL"] = "pt_BR.UTF-8";
   s = Rodar({"auditoria", arquivo(u"-0000005")});
   EXPECT_EQ(s.out, "Valor: -0,05\n");
 
   const struct {
-    QString caminho;
-    QByteArray err;
+    std::string caminho;
+    std::string err;
   } avisos[] = {
       {Caminho("falta.txt"), "Arquivo não encontrado.\n"},
       {arquivo(u"1234567"), "A linha do arquivo não está no padrão.\n"},
@@ -192,9 +394,9 @@ TEST_F(Cli, Auditoria) {
 }
 
 TEST_F(Cli, DescompactarListaCadaEntrada) {
-  ASSERT_TRUE(QDir().mkpath(Caminho("z")));
-  Escrever(Caminho("z/a.COMPACTADO1"), Compactar("um"));
-  Escrever(Caminho("z/b.COMPACTADO2"), Compactar("dois"));
+  fs::create_directories(Caminho("z"));
+  Gravar(Caminho("z/a.COMPACTADO1"), teste::Deflate("um"));
+  Gravar(Caminho("z/b.COMPACTADO2"), teste::Deflate("dois"));
   Saida s = Rodar({"descompactar", Caminho("z")});
   EXPECT_EQ(s.codigo, 0);
   EXPECT_EQ(s.out,
@@ -203,24 +405,70 @@ TEST_F(Cli, DescompactarListaCadaEntrada) {
   EXPECT_EQ(Ler(Caminho("z/a_1.txt")), "um");
   EXPECT_EQ(Ler(Caminho("z/b_2.txt")), "dois");
 
-  // Without a folder: the current directory. A failed entry fails the run.
-  Escrever(Caminho("z/b.COMPACTADO2"), "não é zlib");
-  s = Rodar({"descompactar"}, {}, Caminho("z"));
-  EXPECT_EQ(s.codigo, 1);
-  EXPECT_EQ(s.out, "a.COMPACTADO1 -> a_1.txt\nArquivo descompactado com sucesso.\nb.COMPACTADO2: falhou\n");
+  // Without a folder, or with an empty one: the current directory. A failed
+  // entry fails the run.
+  Gravar(Caminho("z/b.COMPACTADO2"), "não é zlib");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"descompactar"}, {"descompactar", ""}}) {
+    s = Rodar(args, NaPasta(Caminho("z")));
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_EQ(s.out, "a.COMPACTADO1 -> a_1.txt\nArquivo descompactado com sucesso.\nb.COMPACTADO2: falhou\n");
+  }
 
   // Nothing found is no failure; a missing folder is.
-  ASSERT_TRUE(QDir().mkpath(Caminho("vazia")));
+  fs::create_directories(Caminho("vazia"));
   s = Rodar({"descompactar", Caminho("vazia")});
   EXPECT_EQ(s.codigo, 0);
   EXPECT_EQ(s.out, "");
   s = Rodar({"descompactar", Caminho("nao-existe")});
   EXPECT_EQ(s.codigo, 1);
-  EXPECT_NE(s.err, "");
+  EXPECT_EQ(s.err, "Pasta não encontrada: " + Caminho("nao-existe").string() + ".\n");
+}
+
+// A folder that cannot be listed is not an empty one.
+TEST_F(Cli, PastaQueNaoPodeSerListadaEUmErro) {
+  fs::create_directories(Caminho("fechada"));
+  Gravar(Caminho("fechada/a.COMPACTADO1"), teste::Deflate("um"));
+  fs::permissions(Caminho("fechada"), fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+  Saida s = Rodar({"descompactar", Caminho("fechada")}, ComoOutroUsuario());
+  fs::permissions(Caminho("fechada"), fs::perms::owner_all);
+  EXPECT_EQ(s.codigo, 1);
+  EXPECT_EQ(s.out, "");
+  EXPECT_EQ(s.err, "Não foi possível listar a pasta " + Caminho("fechada").string() + ": permissão negada.\n");
+  EXPECT_FALSE(fs::exists(Caminho("fechada/a_1.txt")));
+}
+
+// Output that never reached its destination fails the run, as the standard
+// tools do, with a message on standard error.
+TEST_F(Cli, SaidaCheiaEUmaFalha) {
+  Gravar(Caminho("original.txt"), "abc\n");
+  Gravar(Caminho("auditoria.txt"), Utf8DeUtf16(CriptografarTexto(u"00012345", kChaveAuditoria)) + "\r\n");
+  fs::create_directories(Caminho("z"));
+  Gravar(Caminho("z/a.COMPACTADO1"), teste::Deflate("um"));
+  const std::string kCheia = "Não foi possível escrever na saída padrão: disco cheio.\n";
+  const std::vector<std::string> casos[] = {
+      {"criptografar", Caminho("original.txt"), Caminho("cifrado.txt")},
+      {"auditoria", Caminho("auditoria.txt")},
+      {"descompactar", Caminho("z")},
+      {"--help"},
+      {"--version"},
+  };
+  for (const auto& args : casos) {
+    SCOPED_TRACE(args[0]);
+    Saida s = Rodar(args, ComSaidaEm("/dev/full"));
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_EQ(s.err, kCheia);
+  }
+  // The work itself was done; only its notice was lost.
+  EXPECT_EQ(Ler(Caminho("cifrado.txt")), Cifrado({"abc"}, kChave));
+
+  // A failure keeps its own message, the lost output adds its own.
+  Saida s = Rodar({"criptografar", Caminho("falta.txt"), Caminho("r.txt")}, ComSaidaEm("/dev/full"));
+  EXPECT_EQ(s.codigo, 1);
+  EXPECT_EQ(s.err, "The specified file was not found.\n");
 }
 
 TEST_F(Cli, ErrosDeUso) {
-  const QStringList casos[] = {
+  const std::vector<std::string> casos[] = {
       {},
       {"desconhecido"},
       {"--opcao", "auditoria", "x"},
@@ -229,20 +477,33 @@ TEST_F(Cli, ErrosDeUso) {
       {"auditoria"},
       {"descompactar", "a", "b"},
       {"--configuracao"},
+      // "-" names no file outside the cipher commands.
+      {"auditoria", "-"},
+      {"auditoria", ""},
+      {"descompactar", "-"},
+      {"--configuracao", "-", "descompactar"},
+      {"--configuracao", "", "descompactar"},
   };
-  for (const QStringList& args : casos) {
-    SCOPED_TRACE(args.join(' ').toStdString());
+  for (const auto& args : casos) {
+    std::string linha;
+    for (const auto& a : args) linha += "[" + a + "]";
+    SCOPED_TRACE(linha);
     Saida s = Rodar(args);
     EXPECT_EQ(s.codigo, 2);
     EXPECT_EQ(s.out, "");
-    EXPECT_TRUE(s.err.contains("Uso:")) << s.err.toStdString();
+    EXPECT_NE(s.err.find("Uso:"), std::string::npos) << s.err;
   }
+  Saida s = Rodar({"auditoria", "-"});
+  EXPECT_EQ(s.err.substr(0, s.err.find('\n')),
+            "drelvano-cli: auditoria lê sempre um arquivo com nome, nunca a entrada padrão");
+
   Saida ajuda = Rodar({"--help"});
   EXPECT_EQ(ajuda.codigo, 0);
-  EXPECT_TRUE(ajuda.out.contains("Uso:"));
+  EXPECT_TRUE(ajuda.out.starts_with("Uso:"));
+  EXPECT_NE(ajuda.out.find("auditoria lê sempre um arquivo com nome"), std::string::npos);
   Saida versao = Rodar({"--version"});
   EXPECT_EQ(versao.codigo, 0);
-  EXPECT_TRUE(versao.out.startsWith("drelvano-cli "));
+  EXPECT_TRUE(versao.out.starts_with("drelvano-cli "));
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// Small text conversions for messages and settings, without Qt.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace drelvano {
+
+// UTF-16 to UTF-8 for printing. Never fails: an unpaired surrogate becomes
+// U+FFFD, so a message is always shown.
+std::string Utf8DeUtf16(std::u16string_view texto);
+
+// Well-formed UTF-8 (no overlong forms, no surrogates, nothing above
+// U+10FFFF) to UTF-16; nothing when any byte breaks that.
+std::optional<std::u16string> Utf16DeUtf8(std::string_view bytes);
+
+// Why an operation failed with this errno value, in Portuguese, in lower case
+// and without a full stop, for the end of a message: "permissão negada".
+std::string MotivoDoErrno(int numero);
+
+}  // namespace drelvano
