@@ -9,6 +9,7 @@
 #include "Imagens.h"
 #include "Programa.h"
 #include "Regional.h"
+#include "RelatorioDeErro.h"
 
 #include <QFont>
 #include <QFrame>
@@ -192,10 +193,8 @@ void TForm1::ExecutarComando(const std::function<void()>& comando) {
   try {
     comando();
     return;
-  } catch (const std::exception& e) {
-    falha = QString::fromUtf8(e.what());
   } catch (...) {
-    falha = QStringLiteral("Erro desconhecido");
+    falha = QString::fromStdString(MensagemDaFalha(std::current_exception()));
   }
   try {
     Caixas::Erro(this, falha);

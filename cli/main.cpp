@@ -211,10 +211,8 @@ int Principal(const std::vector<std::string>& args, FluxosPadrao fluxos) {
     }
     const Configuracao configuracao(arquivos);
     return Executar(comando, resto, configuracao, AmbienteDaConfiguracao(configuracao, fluxos));
-  } catch (const std::exception& e) {
-    Linha(stderr, TextoDoRelatorioDeErro(std::string_view(e.what())));
   } catch (...) {
-    Linha(stderr, TextoDoRelatorioDeErro(std::string_view("Erro desconhecido")));
+    Linha(stderr, TextoDoRelatorioDeErro(MensagemDaFalha(std::current_exception())));
   }
   return kFalha;
 }

@@ -1,6 +1,20 @@
 #include "RelatorioDeErro.h"
 
+#include <new>
+
 namespace drelvano {
+
+std::string MensagemDaFalha(std::exception_ptr falha) {
+  try {
+    std::rethrow_exception(falha);
+  } catch (const std::bad_alloc&) {
+    return "A memória do computador acabou antes que o comando terminasse";
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "Erro desconhecido";
+  }
+}
 
 std::u16string TextoDoRelatorioDeErro(std::u16string_view mensagem) {
   std::u16string texto(mensagem);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
 #include <cerrno>
 
 namespace drelvano {
@@ -82,6 +85,14 @@ TEST(TextoDoRelatorioDeErro, PontoFinalQuandoOUltimoCaractereVemDepoisDoPonto) {
     const std::u16string mensagem = *Utf16DeUtf8(c.mensagem);
     EXPECT_EQ(Utf8DeUtf16(TextoDoRelatorioDeErro(std::u16string_view(mensagem))), c.texto) << c.mensagem;
   }
+}
+
+// Memory that ran out is said in words, not as the library's type name.
+TEST(MensagemDaFalha, EmPalavras) {
+  EXPECT_EQ(MensagemDaFalha(std::make_exception_ptr(std::runtime_error("I/O error 32"))), "I/O error 32");
+  const std::string memoria = MensagemDaFalha(std::make_exception_ptr(std::bad_alloc()));
+  EXPECT_NE(memoria.find("memória"), std::string::npos) << memoria;
+  EXPECT_EQ(MensagemDaFalha(std::make_exception_ptr(42)), "Erro desconhecido");
 }
 
 }  // namespace
