@@ -133,7 +133,7 @@ TEST_F(JanelaTeste, FalhaDeUmComandoVaiAoRelatorioDeErroENadaEscapa) {
       {[] { throw std::runtime_error("File access denied"); }, "File access denied."},
       {[] { throw std::runtime_error("A configuração ChaveArquivo está ausente ou vazia."); },
        "A configuração ChaveArquivo está ausente ou vazia."},
-      {[] { throw std::bad_alloc(); }, "std::bad_alloc."},
+      {[] { throw std::bad_alloc(); }, "A memória do computador acabou antes que o comando terminasse."},
       {[] { throw 42; }, "Erro desconhecido."},
   };
   for (const auto& c : casos) {
