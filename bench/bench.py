@@ -723,7 +723,8 @@ def main():
     medidas = [(f"{c}_{t}", c, t) for t in TIPOS for c in ("criptografar", "descriptografar")]
     medidas += [(f"descompactar_{t}", "descompactar", t) for t in ("ascii", "pt")]
     medidas += [("memoria", "memoria", None)]
-    medidas = [m for m in medidas if not filtros or any(f in m[0] for f in filtros)]
+    medidas = [m for m in medidas
+               if not filtros or any(f == m[0] or f in m[0].split("_") for f in filtros)]
     if not medidas:
         args.error(f"--so {a.so}: nenhuma medida tem esse nome")
 
@@ -865,9 +866,13 @@ def relatorio(b, maquina, tipo_build, carga_inicio, rapido):
     b.figuras.append(("goals_met", f"{cumpridas}/{medidas_feitas}"))
 
     carga_fim = os.getloadavg()
+    liberado = tipo_build in ("Release", "RelWithDebInfo")
+    if not liberado:
+        print(f"\n!!! build type {tipo_build}: not a release build, these figures do not count !!!")
     print("\nfigures")
     fixas = [
         ("build_type", tipo_build),
+        ("build_type_is_release", "yes" if liberado else "no"),
         ("commit", dict(maquina)["commit"]),
         ("cpu", dict(maquina)["processor"]),
         ("cores", dict(maquina)["cores"]),
