@@ -374,7 +374,6 @@ class Bancada:
         self.grande, self.pequeno, self.linha = tamanhos
         self.arquivos = {}
         self.cifrados = {}
-        self.falhas = {}
         self.saida = os.path.join(PASTA, "saida")
         self.ini = {}
         for pagina in (65001, 1252):
@@ -383,10 +382,10 @@ class Bancada:
                 f.write("[General]\nChaveArquivo=4062950731840627\n"
                         f"ChaveAuditoria=8102733591026380\nPaginaDeCodigo={pagina}\n")
             self.ini[pagina] = caminho
-        self.tabela = []     # (measure, [Par])
+        self.tabela = []     # (measure, MiB, [Par])
         self.figuras = []    # (name, value)
         self.memoria = []    # (row, KiB or failure)
-        self.metas = []      # (row, figure, goal, meets)
+        self.resultados = {}  # what the goals are judged on
 
     def base(self, pagina):
         return [self.cli, "--configuracao", self.ini[pagina]]
@@ -775,7 +774,6 @@ def main():
                       file=sys.stderr)
 
         b = Bancada(cli, tamanhos)
-        b.resultados = {}
         for _, comando, tipo in medidas:
             if comando == "descompactar":
                 b.descompactar(tipo)
