@@ -135,6 +135,23 @@ inline std::size_t CodificarUma(const char16_t* t, std::size_t n, char*& d, bool
 
 #ifdef __SSE2__
 
+// For each set of eight lanes (bit k: lane k stays), the lanes that stay in
+// order, then anything, and how many they are.
+struct Compactacao {
+  std::uint8_t lanes[8];
+  std::uint8_t quantas;
+};
+
+constexpr std::array<Compactacao, 256> kCompactacoes = [] {
+  std::array<Compactacao, 256> t{};
+  for (unsigned m = 0; m < 256; ++m) {
+    Compactacao& c = t[m];
+    for (std::uint8_t k = 0; k < 8; ++k)
+      if (m >> k & 1) c.lanes[c.quantas++] = k;
+  }
+  return t;
+}();
+
 // A block of 16 bytes at p (18 readable) made only of one-, two- and
 // three-byte sequences, the first starting at p[0]: writes its units at d
 // (16 writable) and returns the bytes taken, 14 to 16 (a sequence cut by the
@@ -163,37 +180,36 @@ inline std::size_t DecodificarBloco(const unsigned char* p, char16_t*& d) {
   // The unit each lane would be if a sequence started there.
   const __m128i zero = _mm_setzero_si128();
   const __m128i seis = _mm_set1_epi16(0x3F);
-  __m128i metade[2];
+  alignas(16) std::uint16_t lanes[16];
   __m128i mal = zero;
   for (int h = 0; h < 2; ++h) {
     const __m128i c0 = h ? _mm_unpackhi_epi8(b0, zero) : _mm_unpacklo_epi8(b0, zero);
     const __m128i c1 = _mm_and_si128(h ? _mm_unpackhi_epi8(b1, zero) : _mm_unpacklo_epi8(b1, zero), seis);
-    const __m128i c2 = _mm_and_si128(h ? _mm_unpackhi_epi8(b2, zero) : _mm_unpacklo_epi8(b2, zero), seis);
     const __m128i e2 = h ? _mm_unpackhi_epi8(lider2, lider2) : _mm_unpacklo_epi8(lider2, lider2);
-    const __m128i e3 = h ? _mm_unpackhi_epi8(lider3, lider3) : _mm_unpacklo_epi8(lider3, lider3);
     const __m128i v2 = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(c0, _mm_set1_epi16(0x1F)), 6), c1);
-    const __m128i v3 = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(c0, 12), _mm_slli_epi16(c1, 6)), c2);
-    // Three bytes below U+0800 are overlong; D800..DFFF are surrogates.
-    const __m128i topo = _mm_and_si128(v3, _mm_set1_epi16(static_cast<short>(0xF800)));
-    mal = _mm_or_si128(mal, _mm_and_si128(e3, _mm_or_si128(_mm_cmpeq_epi16(topo, zero),
-                                                           _mm_cmpeq_epi16(topo, _mm_set1_epi16(static_cast<short>(0xD800))))));
     __m128i v = _mm_or_si128(_mm_andnot_si128(e2, c0), _mm_and_si128(e2, v2));
-    metade[h] = _mm_or_si128(_mm_andnot_si128(e3, v), _mm_and_si128(e3, v3));
+    if (m3 != 0) {  // most text has none
+      const __m128i c2 = _mm_and_si128(h ? _mm_unpackhi_epi8(b2, zero) : _mm_unpacklo_epi8(b2, zero), seis);
+      const __m128i e3 = h ? _mm_unpackhi_epi8(lider3, lider3) : _mm_unpacklo_epi8(lider3, lider3);
+      const __m128i v3 = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(c0, 12), _mm_slli_epi16(c1, 6)), c2);
+      // Three bytes below U+0800 are overlong; D800..DFFF are surrogates.
+      const __m128i topo = _mm_and_si128(v3, _mm_set1_epi16(static_cast<short>(0xF800)));
+      const __m128i ruim = _mm_or_si128(_mm_cmpeq_epi16(topo, zero), _mm_cmpeq_epi16(topo, _mm_set1_epi16(static_cast<short>(0xD800))));
+      mal = _mm_or_si128(mal, _mm_and_si128(e3, ruim));
+      v = _mm_or_si128(_mm_andnot_si128(e3, v), _mm_and_si128(e3, v3));
+    }
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes + 8 * h), v);
   }
   if (_mm_movemask_epi8(mal) != 0) return 0;
 
-  // Drop the continuation lanes: each lane is written where the output
-  // stands, which moves on only past a lane that starts a sequence.
-  alignas(16) std::uint16_t lanes[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), metade[0]);
-  _mm_store_si128(reinterpret_cast<__m128i*>(lanes + 8), metade[1]);
+  // Drop the continuation lanes, eight lanes at a time, by a table of the
+  // lanes that stay.
   const unsigned fica = ~mc & ((1u << tomados) - 1);
-  char16_t* o = d;
-  for (unsigned k = 0; k < 16; ++k) {
-    *o = lanes[k];
-    o += (fica >> k) & 1;
+  for (int h = 0; h < 2; ++h) {
+    const Compactacao& c = kCompactacoes[(fica >> (8 * h)) & 0xFF];
+    for (int k = 0; k < 8; ++k) d[k] = lanes[8 * h + c.lanes[k]];
+    d += c.quantas;
   }
-  d = o;
   return tomados;
 }
 
@@ -239,6 +255,7 @@ inline bool CodificarBloco(const char16_t* t, char*& d) {
 // start it returns.
 std::size_t DecodificarCorpo(const unsigned char* s, std::size_t n, std::size_t i, char16_t*& d, bool& exato) {
 #ifdef __SSE2__
+  const std::size_t inicio = i;
   const __m128i zero = _mm_setzero_si128();
   while (i + 18 <= n) {
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
@@ -253,13 +270,44 @@ std::size_t DecodificarCorpo(const unsigned char* s, std::size_t n, std::size_t 
       i += tomados;
       continue;
     }
-    // A four-byte sequence near the end may be cut by n.
     for (const std::size_t fimDoBloco = i + 16; i < fimDoBloco;) {
       const std::size_t tomados = DecodificarUma(s + i, n - i, d, exato);
-      if (tomados == 0) return i;
+      if (tomados == 0) return i;  // cut by n
       i += tomados;
     }
   }
+  if (i == n) return i;
+  // ASCII to the end: the last 16 bytes once more, over the units that
+  // their first bytes already gave.
+  if (n - inicio >= 16 && n - i <= 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 16));
+    if (_mm_movemask_epi8(b) == 0) {
+      d -= i - (n - 16);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(b, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), _mm_unpackhi_epi8(b, zero));
+      d += 16;
+      return n;
+    }
+  }
+  // Otherwise the last (at most 17) bytes padded with zeros, which are
+  // ASCII and give the last units, left out.
+  const std::size_t resta = n - i;
+  alignas(16) unsigned char bloco[48] = {};
+  std::memcpy(bloco, s + i, resta);
+  char16_t unidades[32];
+  char16_t* u = unidades;
+  std::size_t j = 0;
+  while (j < resta) {
+    const std::size_t tomados = DecodificarBloco(bloco + j, u);
+    if (tomados == 0) break;
+    j += tomados;
+  }
+  const std::size_t padding = j > resta ? j - resta : 0;
+  const auto quantas = static_cast<std::size_t>(u - unidades) - padding;
+  std::memcpy(d, unidades, quantas * sizeof(char16_t));
+  d += quantas;
+  if (j >= resta) return n;
+  i += j;  // the rest one sequence at a time
 #endif
   while (i < n) {
     const std::size_t tomados = DecodificarUma(s + i, n - i, d, exato);
@@ -273,11 +321,13 @@ std::size_t DecodificarCorpo(const unsigned char* s, std::size_t n, std::size_t 
 // n, whose place it returns.
 std::size_t CodificarCorpo(const char16_t* t, std::size_t n, std::size_t i, char*& d, bool& exato) {
 #ifdef __SSE2__
+  const std::size_t inicio = i;
   const __m128i naoAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i zero = _mm_setzero_si128();
   while (i + 17 <= n) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + 8));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), naoAscii), _mm_setzero_si128())) == 0xFFFF) {
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), naoAscii), zero)) == 0xFFFF) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(a, b));
       i += 16;
       d += 16;
@@ -288,6 +338,33 @@ std::size_t CodificarCorpo(const char16_t* t, std::size_t n, std::size_t i, char
       continue;
     }
     for (const std::size_t fimDoBloco = i + 16; i < fimDoBloco;) i += CodificarUma(t + i, n - i, d, exato);
+  }
+  if (i == n) return i;
+  // ASCII to the end: the last 16 units once more.
+  if (n - inicio >= 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + n - 16));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + n - 8));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), naoAscii), zero)) == 0xFFFF) {
+      d -= i - (n - 16);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(a, b));
+      d += 16;
+      return n;
+    }
+  }
+  // Otherwise the last (at most 16) units padded with zeros, one byte each
+  // at the end, left out.
+  {
+    const std::size_t resta = n - i;
+    char16_t bloco[16] = {};
+    std::memcpy(bloco, t + i, resta * sizeof(char16_t));
+    char bytes[64];
+    char* b = bytes;
+    if (CodificarBloco(bloco, b)) {
+      const auto quantos = static_cast<std::size_t>(b - bytes) - (16 - resta);
+      std::memcpy(d, bytes, quantos);
+      d += quantos;
+      return n;
+    }
   }
 #endif
   while (i < n) {
