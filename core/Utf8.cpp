@@ -302,8 +302,8 @@ std::size_t DecodificarCorpo(const unsigned char* s, std::size_t n, std::size_t 
     if (tomados == 0) break;
     j += tomados;
   }
-  const std::size_t padding = j > resta ? j - resta : 0;
-  const auto quantas = static_cast<std::size_t>(u - unidades) - padding;
+  const std::size_t enchimento = j > resta ? j - resta : 0;
+  const auto quantas = static_cast<std::size_t>(u - unidades) - enchimento;
   std::memcpy(d, unidades, quantas * sizeof(char16_t));
   d += quantas;
   if (j >= resta) return n;
