@@ -1,8 +1,9 @@
 #include "PaginaDeCodigo.h"
 
+#include "Utf8.h"
+
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -89,34 +90,6 @@ class Iconv {
  private:
   iconv_t cd_;
 };
-
-constexpr std::uint64_t kAltosDosBytes = 0x8080808080808080ULL;
-
-// Whether eight bytes, or four code units, are all ASCII.
-bool OitoAscii(const unsigned char* s) {
-  std::uint64_t x;
-  std::memcpy(&x, s, sizeof x);
-  return (x & kAltosDosBytes) == 0;
-}
-bool QuatroAscii(const char16_t* t) {
-  std::uint64_t x;
-  std::memcpy(&x, t, sizeof x);
-  return (x & 0xFF80FF80FF80FF80ULL) == 0;
-}
-
-// The length of the ASCII start of a text, taken a word at a time.
-std::size_t InicioAscii(const unsigned char* s, std::size_t n) {
-  std::size_t i = 0;
-  while (i + 8 <= n && OitoAscii(s + i)) i += 8;
-  while (i < n && s[i] < 0x80) ++i;
-  return i;
-}
-std::size_t InicioAscii(const char16_t* t, std::size_t n) {
-  std::size_t i = 0;
-  while (i + 4 <= n && QuatroAscii(t + i)) i += 4;
-  while (i < n && t[i] < 0x80) ++i;
-  return i;
-}
 
 bool EhSubstitutoAlto(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool EhSubstitutoBaixo(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -252,110 +225,17 @@ class PaginaDeUmByte final : public ConversorDePagina {
 };
 
 // ---------------------------------------------------------------------------
-// UTF-8: iconv line by line, with an ASCII fast path in both directions.
-
-// How many bytes one U+FFFD stands for where a UTF-8 decoder stopped: the
-// longest start of a well-formed sequence, at least one byte.
-std::size_t SubparteMaxima(const unsigned char* s, std::size_t n) {
-  unsigned char c = s[0];
-  std::size_t faltam = 0;
-  unsigned char minimo = 0x80, maximo = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) {
-    faltam = 1;
-  } else if (c == 0xE0) {
-    faltam = 2, minimo = 0xA0;
-  } else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) {
-    faltam = 2;
-  } else if (c == 0xED) {
-    faltam = 2, maximo = 0x9F;
-  } else if (c == 0xF0) {
-    faltam = 3, minimo = 0x90;
-  } else if (c >= 0xF1 && c <= 0xF3) {
-    faltam = 3;
-  } else if (c == 0xF4) {
-    faltam = 3, maximo = 0x8F;
-  } else {
-    return 1;
-  }
-  std::size_t i = 1;
-  for (; i <= faltam && i < n; ++i) {
-    if (s[i] < minimo || s[i] > maximo) break;
-    minimo = 0x80, maximo = 0xBF;
-  }
-  return i;
-}
+// UTF-8: the program's own transcoder, the same on every platform.
 
 class PaginaUtf8 final : public ConversorDePagina {
  public:
-  PaginaUtf8() : ConversorDePagina(kUtf8), leitura_(kUtf16, "UTF-8", kUtf8), escrita_("UTF-8", kUtf16, kUtf8) {}
+  PaginaUtf8() : ConversorDePagina(kUtf8) {}
 
   bool Decodificar(std::string_view bytes, std::u16string& destino) override {
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    destino.resize(n);  // never more units than bytes
-    char16_t* d = destino.data();
-    const std::size_t i = InicioAscii(s, n);
-    for (std::size_t k = 0; k < i; ++k) d[k] = s[k];
-    if (i == n) return true;
-
-    bool exato = true;
-    const char* entrada = bytes.data() + i;
-    std::size_t resta = n - i;
-    char* saida = reinterpret_cast<char*>(d + i);
-    std::size_t livre = (n - i) * sizeof(char16_t);
-    while (resta > 0) {
-      if (leitura_.Converter(entrada, resta, saida, livre) != static_cast<std::size_t>(-1)) break;
-      if (errno != EILSEQ && errno != EINVAL) throw std::runtime_error("Falha inesperada do iconv ao ler UTF-8.");
-      std::size_t k = SubparteMaxima(reinterpret_cast<const unsigned char*>(entrada), resta);
-      entrada += k;
-      resta -= k;
-      const char16_t substituto = 0xFFFD;
-      std::memcpy(saida, &substituto, sizeof substituto);
-      saida += sizeof substituto;
-      livre -= sizeof substituto;
-      exato = false;
-      leitura_.Reiniciar();
-    }
-    destino.resize(static_cast<std::size_t>(reinterpret_cast<char16_t*>(saida) - d));
-    return exato;
+    return DecodificarUtf8(bytes, destino);
   }
 
-  bool Codificar(std::u16string_view texto, std::string& destino) override {
-    const std::size_t inicio = destino.size();
-    const std::size_t n = texto.size();
-    destino.resize(inicio + 3 * n);  // at most 3 bytes per unit
-    char* d = destino.data() + inicio;
-    const std::size_t i = InicioAscii(texto.data(), n);
-    for (std::size_t k = 0; k < i; ++k) d[k] = static_cast<char>(texto[k]);
-    if (i == n) {
-      destino.resize(inicio + n);
-      return true;
-    }
-
-    bool exato = true;
-    const char* entrada = reinterpret_cast<const char*>(texto.data() + i);
-    std::size_t resta = (n - i) * sizeof(char16_t);
-    char* saida = d + i;
-    std::size_t livre = 3 * n - i;
-    while (resta > 0) {
-      if (escrita_.Converter(entrada, resta, saida, livre) != static_cast<std::size_t>(-1)) break;
-      if (errno != EILSEQ && errno != EINVAL) throw std::runtime_error("Falha inesperada do iconv ao escrever UTF-8.");
-      // An unpaired surrogate.
-      entrada += sizeof(char16_t);
-      resta -= sizeof(char16_t);
-      std::memcpy(saida, "\xEF\xBF\xBD", 3);
-      saida += 3;
-      livre -= 3;
-      exato = false;
-      escrita_.Reiniciar();
-    }
-    destino.resize(static_cast<std::size_t>(saida - destino.data()));
-    return exato;
-  }
-
- private:
-  Iconv leitura_;
-  Iconv escrita_;
+  bool Codificar(std::u16string_view texto, std::string& destino) override { return CodificarUtf8(texto, destino); }
 };
 
 // ---------------------------------------------------------------------------
