@@ -43,7 +43,7 @@ bool IguaisSemCaixa(std::string_view a, std::string_view b) {
 class Inflador {
  public:
   explicit Inflador(ArquivoAberto& origem) : origem_(origem), entrada_(kTamanhoEntrada) {
-    int r = inflateInit2(&z_, 15);
+    int r = inflateInit2(&z_, MAX_WBITS);
     if (r != Z_OK) LancarErroZlib(z_, r);
     iniciado_ = true;
   }
@@ -52,27 +52,25 @@ class Inflador {
   Inflador& operator=(const Inflador&) = delete;
 
   // Inflates until `tamanho` bytes are in `destino`, the stream has ended or
-  // the file has; returns the count, 0 once the stream has ended. Throws
-  // ErroDeDescompactacao on bad data, and on a file that ends inside its
-  // stream once what it held has been handed out.
+  // the file has and inflate gives nothing more; returns the count, 0 once
+  // the stream has ended. Throws ErroDeDescompactacao on bad data, and on a
+  // file that ends inside its stream once what it held has been handed out.
   std::size_t Ler(char* destino, std::size_t tamanho) {
     if (fim_) return 0;
     z_.next_out = reinterpret_cast<Bytef*>(destino);
     z_.avail_out = static_cast<uInt>(tamanho);
     while (z_.avail_out > 0) {
-      if (z_.avail_in == 0) {
+      if (z_.avail_in == 0 && !esgotado_) {
         std::size_t lidos = origem_.Ler(entrada_.data(), entrada_.size());
         if (lidos == 0) {
-          std::size_t produzidos = tamanho - z_.avail_out;
-          // An empty file restores to an empty file; any other file must
-          // hold its whole stream.
-          if (produzidos == 0 && lidoAlgo_) throw ErroDeDescompactacao("fluxo zlib incompleto");
-          return produzidos;
+          esgotado_ = true;
+        } else {
+          lidoAlgo_ = true;
+          z_.next_in = reinterpret_cast<Bytef*>(entrada_.data());
+          z_.avail_in = static_cast<uInt>(lidos);
         }
-        lidoAlgo_ = true;
-        z_.next_in = reinterpret_cast<Bytef*>(entrada_.data());
-        z_.avail_in = static_cast<uInt>(lidos);
       }
+      const uInt livreAntes = z_.avail_out;
       int r = inflate(&z_, Z_NO_FLUSH);
       if (r == Z_STREAM_END) {
         fim_ = true;  // whatever follows the stream is never looked at
@@ -81,6 +79,15 @@ class Inflador {
       // No dictionary can be given, and without one inflate makes no progress.
       if (r == Z_NEED_DICT) throw ErroDeDescompactacao("fluxo zlib pede um dicionário");
       if (r < 0 && r != Z_BUF_ERROR) LancarErroZlib(z_, r);
+      // With the file used up, inflate may still hold output (bits already
+      // taken in, the rest of a match); it is asked until it gives nothing.
+      if (esgotado_ && z_.avail_out == livreAntes) {
+        std::size_t produzidos = tamanho - z_.avail_out;
+        // An empty file restores to an empty file; any other file must
+        // hold its whole stream.
+        if (produzidos == 0 && lidoAlgo_) throw ErroDeDescompactacao("fluxo zlib incompleto");
+        return produzidos;
+      }
     }
     return tamanho - z_.avail_out;
   }
@@ -96,6 +103,7 @@ class Inflador {
   z_stream z_{};
   bool iniciado_ = false;
   bool lidoAlgo_ = false;
+  bool esgotado_ = false;  // the file has no byte left
   bool fim_ = false;
 };
 
@@ -187,9 +195,14 @@ bool DescompactarArquivo(std::string_view ls_Comp, const fs::path& pasta,
   return achou && todos;
 }
 
+void DescompactarTudo(const std::function<bool(std::string_view ls_Comp)>& passo, Avisos& avisos) {
+  if (passo("1")) avisos.MostrarInformacao(kTextoDescompactado);
+  if (passo("2")) avisos.MostrarInformacao(kTextoDescompactado);
+}
+
 void DescompactarTudo(const fs::path& pasta, Avisos& avisos, const ObservadorDeEntrada& observador) {
-  if (DescompactarArquivo("1", pasta, observador)) avisos.MostrarInformacao(kTextoDescompactado);
-  if (DescompactarArquivo("2", pasta, observador)) avisos.MostrarInformacao(kTextoDescompactado);
+  DescompactarTudo([&](std::string_view ls_Comp) { return DescompactarArquivo(ls_Comp, pasta, observador); },
+                   avisos);
 }
 
 }  // namespace drelvano
