@@ -25,9 +25,9 @@ class ErroDeDescompactacao : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void LancarErroZlib(const z_stream& z, int codigo) {
-  throw ErroDeDescompactacao(z.msg ? z.msg : "zlib " + std::to_string(codigo));
-}
+std::string MensagemZlib(const z_stream& z, int codigo) { return z.msg ? z.msg : "zlib " + std::to_string(codigo); }
+
+[[noreturn]] void LancarErroZlib(const z_stream& z, int codigo) { throw ErroDeDescompactacao(MensagemZlib(z, codigo)); }
 
 char MaiusculaAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -55,7 +55,11 @@ class Inflador {
   // the file has and inflate gives nothing more; returns the count, 0 once
   // the stream has ended. Throws ErroDeDescompactacao on bad data, and on a
   // file that ends inside its stream once what it held has been handed out.
+  // A request filled before the fault was found is handed out whole, and the
+  // fault ends the next one: what is kept then depends on the data alone, not
+  // on where the reads of the file happen to end.
   std::size_t Ler(char* destino, std::size_t tamanho) {
+    if (!falha_.empty()) throw ErroDeDescompactacao(falha_);
     if (fim_) return 0;
     z_.next_out = reinterpret_cast<Bytef*>(destino);
     z_.avail_out = static_cast<uInt>(tamanho);
@@ -77,8 +81,12 @@ class Inflador {
         break;
       }
       // No dictionary can be given, and without one inflate makes no progress.
-      if (r == Z_NEED_DICT) throw ErroDeDescompactacao("fluxo zlib pede um dicionário");
-      if (r < 0 && r != Z_BUF_ERROR) LancarErroZlib(z_, r);
+      if (r == Z_NEED_DICT || (r < 0 && r != Z_BUF_ERROR)) {
+        std::string motivo = r == Z_NEED_DICT ? "fluxo zlib pede um dicionário" : MensagemZlib(z_, r);
+        if (z_.avail_out > 0) throw ErroDeDescompactacao(motivo);
+        falha_ = std::move(motivo);
+        break;
+      }
       // With the file used up, inflate may still hold output (bits already
       // taken in, the rest of a match); it is asked until it gives nothing.
       if (esgotado_ && z_.avail_out == livreAntes) {
@@ -104,6 +112,7 @@ class Inflador {
   bool iniciado_ = false;
   bool lidoAlgo_ = false;
   bool esgotado_ = false;  // the file has no byte left
+  std::string falha_;      // found once the last request was full
   bool fim_ = false;
 };
 

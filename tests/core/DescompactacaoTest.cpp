@@ -361,6 +361,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The request that meets the fault (bytes 2048 on) writes nothing.
         CasoDeFalha{"deflate_danificado", Compactado(DeflateDanificado(kDoisMil)), Com(kDoisMil.substr(0, 2048))},
         CasoDeFalha{"adler32_errado", Compactado(Inverter(Deflate(kCincoMil), 1)), Com(kCincoMil.substr(0, 4096))},
+        // A piece filled whole before the fault is kept, wherever the reads end.
+        CasoDeFalha{"danificado_depois_de_pedacos_inteiros", Compactado(DeflateDanificado(kDoisMil.substr(0, 2048))),
+                    Com(kDoisMil.substr(0, 2048))},
+        CasoDeFalha{"adler32_errado_depois_de_pedacos_inteiros",
+                    Compactado(Inverter(Deflate(kCincoMil.substr(0, 4096)), 1)), Com(kCincoMil.substr(0, 4096))},
         // A stream cut short keeps all that its bytes inflate to.
         CasoDeFalha{"truncado_no_meio", Compactado(Deflate(kVinteMil).substr(0, Deflate(kVinteMil).size() / 2)),
                     Com(InflarOQueHa(Deflate(kVinteMil).substr(0, Deflate(kVinteMil).size() / 2)))},
