@@ -11,6 +11,7 @@
 #include "PaginaDeCodigo.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace drelvano::fuzz {
@@ -32,15 +33,19 @@ inline std::optional<Entrada> LerEntrada(const std::uint8_t* dados, std::size_t 
   Entrada e{(opcoes & 1) ? 1252 : 65001, (opcoes >> 3) & 7, {}};
   std::string_view resto(reinterpret_cast<const char*>(dados + 2), tamanho - 2);
   if (opcoes & 2) {
-    const std::size_t enchimento = 65536 - dados[1];
-    e.bytes.reserve(enchimento + resto.size());
-    if (opcoes & 4) {
-      // One long line, which the data goes on.
-      for (std::size_t i = 0; i < enchimento; ++i) e.bytes += static_cast<char>('0' + i % 10);
-    } else {
-      // Lines of 62 digits and CR LF; the last one left open.
-      for (std::size_t i = 0; i < enchimento; ++i) e.bytes += i % 64 == 62 ? '\r' : i % 64 == 63 ? '\n' : static_cast<char>('0' + i % 10);
-    }
+    // One long line, which the data goes on; or lines of 62 digits and
+    // CR LF, the last one left open.
+    static const auto kEnchimentos = [] {
+      std::array<std::string, 2> r;
+      for (std::size_t i = 0; i < 65536; ++i) {
+        const char digito = static_cast<char>('0' + i % 10);
+        r[0] += i % 64 == 62 ? '\r' : i % 64 == 63 ? '\n' : digito;
+        r[1] += digito;
+      }
+      return r;
+    }();
+    e.bytes.reserve(65536 + resto.size());
+    e.bytes.assign(kEnchimentos[(opcoes >> 2) & 1], 0, 65536 - dados[1]);
   }
   e.bytes.append(resto);
   return e;
@@ -89,6 +94,7 @@ inline char16_t Unidade1252(unsigned char b) {
 // of an ill-formed sequence.
 inline std::u16string LerUtf8(std::string_view b, bool& exato) {
   std::u16string r;
+  r.reserve(b.size());
   exato = true;
   std::size_t i = 0;
   while (i < b.size()) {
@@ -165,8 +171,8 @@ inline std::optional<std::string> EscreverUtf8(std::u16string_view t) {
 // The text of a line's bytes, and whether it turns back into them.
 inline std::u16string Decodificar(int pagina, std::string_view bytes, bool& exato) {
   if (pagina == 65001) return LerUtf8(bytes, exato);
-  std::u16string r;
-  for (char b : bytes) r += Unidade1252(static_cast<unsigned char>(b));
+  std::u16string r(bytes.size(), u'\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) r[i] = Unidade1252(static_cast<unsigned char>(bytes[i]));
   exato = true;
   return r;
 }

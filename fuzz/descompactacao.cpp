@@ -68,24 +68,25 @@ void Verificar(std::string_view compactado) {
   Exigir(restaurado.has_value(), "o arquivo restaurado não foi criado");
 
   const Referencia ref = InflarDeUmaVez(compactado);
-  const std::string contexto = " (zlib deu " + std::to_string(ref.codigo) + " com " + Mostrar(ref.saida) +
-                               "; restaurado " + Mostrar(*restaurado) + ")";
   // Z_OK or Z_BUF_ERROR from a call with room to spare: the bytes ran out.
   const bool cortado = ref.codigo == Z_OK || ref.codigo == Z_BUF_ERROR;
+  bool okEsperado;
+  std::string_view esperado;
+  const char* regra;
   if (compactado.empty()) {
-    Exigir(ok && restaurado->empty(), "um arquivo de 0 bytes dá um restaurado vazio" + contexto);
+    okEsperado = true, esperado = {}, regra = "um arquivo de 0 bytes dá um restaurado vazio";
   } else if (ref.codigo == Z_STREAM_END) {
-    Exigir(ok, "um fluxo completo é restaurado" + contexto);
-    Exigir(*restaurado == ref.saida, "o restaurado é o que o zlib inflou" + contexto);
+    okEsperado = true, esperado = ref.saida, regra = "um fluxo completo é restaurado como o zlib o infla";
   } else if (cortado) {
-    Exigir(!ok, "um fluxo cortado falha" + contexto);
-    Exigir(*restaurado == ref.saida, "um fluxo cortado guarda tudo que seus bytes inflam" + contexto);
+    okEsperado = false, esperado = ref.saida, regra = "um fluxo cortado falha e guarda tudo que seus bytes inflam";
   } else {
-    Exigir(!ok, "um fluxo com falha falha" + contexto);
-    const std::size_t inteiros = ref.saida.size() / kPedaco * kPedaco;
-    Exigir(*restaurado == ref.saida.substr(0, inteiros),
-           "uma falha guarda os pedaços inteiros inflados antes dela" + contexto);
+    okEsperado = false, esperado = ref.saida.substr(0, ref.saida.size() / kPedaco * kPedaco),
+    regra = "uma falha guarda os pedaços inteiros inflados antes dela";
   }
+  if (ok != okEsperado || *restaurado != esperado)
+    drelvano::fuzz::Falhar(std::string(regra) + " (zlib deu " + std::to_string(ref.codigo) + " com " +
+                           Mostrar(ref.saida) + "; a passada deu " + (ok ? "sucesso" : "falha") + " com " +
+                           Mostrar(*restaurado) + ")");
 }
 
 // A zlib header and a stored block that is not the last, so that the input

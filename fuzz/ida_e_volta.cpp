@@ -64,8 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
                                             std::to_string(recusada) + contexto);
   fuzz::Exigir(avisos.texto == (recusada ? u"" : u"mensagem: Arquivo Criptografado.\n"), "o aviso" + contexto);
   const auto resultado = fuzz::LerTudo(pasta / "r.txt");
-  fuzz::Exigir(resultado == cifrado, "o resultado " + fuzz::Mostrar(resultado.value_or("")) + ", esperado " +
-                                         fuzz::Mostrar(cifrado) + contexto);
+  if (resultado != cifrado)
+    fuzz::Falhar("o resultado " + fuzz::Mostrar(resultado.value_or("")) + ", esperado " + fuzz::Mostrar(cifrado) +
+                 contexto);
   if (recusada) return 0;
 
   fuzz::AvisosEmTexto avisosDeVolta;

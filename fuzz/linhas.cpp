@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
   for (std::size_t i = 0; i < lidas.size(); ++i) {
     bool exata = false;
     const std::u16string texto = fuzz::Decodificar(entrada->pagina, esperadas[i], exata);
-    const std::string qual = "linha " + std::to_string(i + 1) + " " + fuzz::Mostrar(esperadas[i]) + pagina;
-    fuzz::Exigir(lidas[i].texto == texto, "texto da " + qual);
-    fuzz::Exigir(lidas[i].exata == exata, "exatidão da " + qual);
+    if (lidas[i].texto != texto || lidas[i].exata != exata)
+      fuzz::Falhar(std::string(lidas[i].texto != texto ? "texto" : "exatidão") + " da linha " + std::to_string(i + 1) +
+                   " " + fuzz::Mostrar(esperadas[i]) + pagina);
   }
   return 0;
 }
