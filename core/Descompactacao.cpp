@@ -80,7 +80,8 @@ class Inflador {
         fim_ = true;  // whatever follows the stream is never looked at
         break;
       }
-      // No dictionary can be given, and without one inflate makes no progress.
+      // A fault, or a dictionary, which cannot be given: without one inflate
+      // makes no progress.
       if (r == Z_NEED_DICT || (r < 0 && r != Z_BUF_ERROR)) {
         std::string motivo = r == Z_NEED_DICT ? "fluxo zlib pede um dicionário" : MensagemZlib(z_, r);
         if (z_.avail_out > 0) throw ErroDeDescompactacao(motivo);
@@ -112,7 +113,7 @@ class Inflador {
   bool iniciado_ = false;
   bool lidoAlgo_ = false;
   bool esgotado_ = false;  // the file has no byte left
-  std::string falha_;      // found once the last request was full
+  std::string falha_;      // a fault found once its request was full, for the next one
   bool fim_ = false;
 };
 
