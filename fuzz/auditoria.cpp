@@ -10,7 +10,7 @@
 
 namespace {
 
-using drelvano::fuzz::Exigir;
+using drelvano::fuzz::Falhar;
 
 std::string Unidades(std::u16string_view texto) {
   std::string r;
@@ -108,26 +108,26 @@ std::u16string FormatarCentesimos(std::int32_t centesimos, drelvano::Separadores
 void VerificarTexto(std::u16string_view texto) {
   const auto obtido = drelvano::ConverterInteiro(texto);
   const auto esperado = ConverterReferencia(texto);
-  Exigir(obtido == esperado, "ConverterInteiro de " + Unidades(texto) + " deu " +
-                                 (obtido ? std::to_string(*obtido) : "nada") + ", esperado " +
-                                 (esperado ? std::to_string(*esperado) : "nada"));
+  if (obtido != esperado)
+    Falhar("ConverterInteiro de " + Unidades(texto) + " deu " + (obtido ? std::to_string(*obtido) : "nada") +
+           ", esperado " + (esperado ? std::to_string(*esperado) : "nada"));
 
   const bool aceita = texto.size() == 8 && std::count_if(texto.begin(), texto.end(), [](char16_t c) {
                                              return c <= u' ';
                                            }) < 8;
-  Exigir(drelvano::LinhaDeAuditoriaAceita(texto) == aceita, "LinhaDeAuditoriaAceita de " + Unidades(texto));
+  if (drelvano::LinhaDeAuditoriaAceita(texto) != aceita) Falhar("LinhaDeAuditoriaAceita de " + Unidades(texto));
 }
 
 void VerificarValor(std::int64_t dezMilesimos, drelvano::Separadores s) {
   const std::u16string obtido = drelvano::FormatarValor(drelvano::ValorFixo::DeDezMilesimos(dezMilesimos), s);
-  Exigir(obtido == FormatarReferencia(dezMilesimos, s),
-         "FormatarValor de " + std::to_string(dezMilesimos) + " deu " + Unidades(obtido));
+  if (obtido != FormatarReferencia(dezMilesimos, s))
+    Falhar("FormatarValor de " + std::to_string(dezMilesimos) + " deu " + Unidades(obtido));
 }
 
 void VerificarCentesimos(std::int32_t centesimos, drelvano::Separadores s) {
   const std::u16string obtido = drelvano::FormatarValor(drelvano::ValorFixo::DeCentesimos(centesimos), s);
-  Exigir(obtido == FormatarCentesimos(centesimos, s),
-         "FormatarValor de " + std::to_string(centesimos) + " centésimos deu " + Unidades(obtido));
+  if (obtido != FormatarCentesimos(centesimos, s))
+    Falhar("FormatarValor de " + std::to_string(centesimos) + " centésimos deu " + Unidades(obtido));
 }
 
 }  // namespace
