@@ -228,8 +228,12 @@ void TForm1::SpeedButton2Click(QObject* /*Sender*/) {
 }
 
 void TForm1::Button3Click(QObject* /*Sender*/) {
-  // Restores from the executable's folder, whatever the fields hold.
-  ExecutarComando([this] { DescompactarTudo(PastaDoPrograma(), AvisosDaJanela()); });
+  // Restores from the executable's folder, whatever the fields hold: one
+  // pass of the window's own per kind.
+  ExecutarComando([this] {
+    DescompactarTudo([this](std::string_view ls_Comp) { return DescompactarArquivo(std::u16string(ls_Comp.begin(), ls_Comp.end())); },
+                     AvisosDaJanela());
+  });
 }
 
 bool TForm1::DescompactarArquivo(const std::u16string& ls_Comp) {

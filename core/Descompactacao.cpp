@@ -25,9 +25,9 @@ class ErroDeDescompactacao : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void LancarErroZlib(const z_stream& z, int codigo) {
-  throw ErroDeDescompactacao(z.msg ? z.msg : "zlib " + std::to_string(codigo));
-}
+std::string MensagemZlib(const z_stream& z, int codigo) { return z.msg ? z.msg : "zlib " + std::to_string(codigo); }
+
+[[noreturn]] void LancarErroZlib(const z_stream& z, int codigo) { throw ErroDeDescompactacao(MensagemZlib(z, codigo)); }
 
 char MaiusculaAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -43,7 +43,7 @@ bool IguaisSemCaixa(std::string_view a, std::string_view b) {
 class Inflador {
  public:
   explicit Inflador(ArquivoAberto& origem) : origem_(origem), entrada_(kTamanhoEntrada) {
-    int r = inflateInit2(&z_, 15);
+    int r = inflateInit2(&z_, MAX_WBITS);
     if (r != Z_OK) LancarErroZlib(z_, r);
     iniciado_ = true;
   }
@@ -52,35 +52,51 @@ class Inflador {
   Inflador& operator=(const Inflador&) = delete;
 
   // Inflates until `tamanho` bytes are in `destino`, the stream has ended or
-  // the file has; returns the count, 0 once the stream has ended. Throws
-  // ErroDeDescompactacao on bad data, and on a file that ends inside its
-  // stream once what it held has been handed out.
+  // the file has and inflate gives nothing more; returns the count, 0 once
+  // the stream has ended. Throws ErroDeDescompactacao on bad data, and on a
+  // file that ends inside its stream once what it held has been handed out.
+  // A request filled before the fault was found is handed out whole, and the
+  // fault ends the next one: what is kept then depends on the data alone, not
+  // on where the reads of the file happen to end.
   std::size_t Ler(char* destino, std::size_t tamanho) {
+    if (!falha_.empty()) throw ErroDeDescompactacao(falha_);
     if (fim_) return 0;
     z_.next_out = reinterpret_cast<Bytef*>(destino);
     z_.avail_out = static_cast<uInt>(tamanho);
     while (z_.avail_out > 0) {
-      if (z_.avail_in == 0) {
+      if (z_.avail_in == 0 && !esgotado_) {
         std::size_t lidos = origem_.Ler(entrada_.data(), entrada_.size());
         if (lidos == 0) {
-          std::size_t produzidos = tamanho - z_.avail_out;
-          // An empty file restores to an empty file; any other file must
-          // hold its whole stream.
-          if (produzidos == 0 && lidoAlgo_) throw ErroDeDescompactacao("fluxo zlib incompleto");
-          return produzidos;
+          esgotado_ = true;
+        } else {
+          lidoAlgo_ = true;
+          z_.next_in = reinterpret_cast<Bytef*>(entrada_.data());
+          z_.avail_in = static_cast<uInt>(lidos);
         }
-        lidoAlgo_ = true;
-        z_.next_in = reinterpret_cast<Bytef*>(entrada_.data());
-        z_.avail_in = static_cast<uInt>(lidos);
       }
+      const uInt livreAntes = z_.avail_out;
       int r = inflate(&z_, Z_NO_FLUSH);
       if (r == Z_STREAM_END) {
         fim_ = true;  // whatever follows the stream is never looked at
         break;
       }
-      // No dictionary can be given, and without one inflate makes no progress.
-      if (r == Z_NEED_DICT) throw ErroDeDescompactacao("fluxo zlib pede um dicionário");
-      if (r < 0 && r != Z_BUF_ERROR) LancarErroZlib(z_, r);
+      // A fault, or a dictionary, which cannot be given: without one inflate
+      // makes no progress.
+      if (r == Z_NEED_DICT || (r < 0 && r != Z_BUF_ERROR)) {
+        std::string motivo = r == Z_NEED_DICT ? "fluxo zlib pede um dicionário" : MensagemZlib(z_, r);
+        if (z_.avail_out > 0) throw ErroDeDescompactacao(motivo);
+        falha_ = std::move(motivo);
+        break;
+      }
+      // With the file used up, inflate may still hold output (bits already
+      // taken in, the rest of a match); it is asked until it gives nothing.
+      if (esgotado_ && z_.avail_out == livreAntes) {
+        std::size_t produzidos = tamanho - z_.avail_out;
+        // An empty file restores to an empty file; any other file must
+        // hold its whole stream.
+        if (produzidos == 0 && lidoAlgo_) throw ErroDeDescompactacao("fluxo zlib incompleto");
+        return produzidos;
+      }
     }
     return tamanho - z_.avail_out;
   }
@@ -96,6 +112,8 @@ class Inflador {
   z_stream z_{};
   bool iniciado_ = false;
   bool lidoAlgo_ = false;
+  bool esgotado_ = false;  // the file has no byte left
+  std::string falha_;      // a fault found once its request was full, for the next one
   bool fim_ = false;
 };
 
@@ -187,9 +205,14 @@ bool DescompactarArquivo(std::string_view ls_Comp, const fs::path& pasta,
   return achou && todos;
 }
 
+void DescompactarTudo(const std::function<bool(std::string_view ls_Comp)>& passo, Avisos& avisos) {
+  if (passo("1")) avisos.MostrarInformacao(kTextoDescompactado);
+  if (passo("2")) avisos.MostrarInformacao(kTextoDescompactado);
+}
+
 void DescompactarTudo(const fs::path& pasta, Avisos& avisos, const ObservadorDeEntrada& observador) {
-  if (DescompactarArquivo("1", pasta, observador)) avisos.MostrarInformacao(kTextoDescompactado);
-  if (DescompactarArquivo("2", pasta, observador)) avisos.MostrarInformacao(kTextoDescompactado);
+  DescompactarTudo([&](std::string_view ls_Comp) { return DescompactarArquivo(ls_Comp, pasta, observador); },
+                   avisos);
 }
 
 }  // namespace drelvano

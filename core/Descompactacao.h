@@ -37,9 +37,12 @@ std::string NomeRestaurado(std::string_view nome, std::string_view ls_Comp);
 bool DescompactarArquivo(std::string_view ls_Comp, const std::filesystem::path& pasta,
                          const ObservadorDeEntrada& observador = {});
 
-// The "Zupreta!" command: the pass for "1", then the pass for "2", with the
-// information box after each pass that returns true. The second pass starts
-// only once the first box has returned.
+// The "Zupreta!" command over any pass: `passo("1")`, then `passo("2")`,
+// with the information box after each one that returns true. The second pass
+// starts only once the first box has returned.
+void DescompactarTudo(const std::function<bool(std::string_view ls_Comp)>& passo, Avisos& avisos);
+
+// The same with the passes of DescompactarArquivo over `pasta`.
 void DescompactarTudo(const std::filesystem::path& pasta, Avisos& avisos,
                       const ObservadorDeEntrada& observador = {});
 

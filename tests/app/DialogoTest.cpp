@@ -79,9 +79,10 @@ TEST_F(DialogoTeste, ListaTodoArquivoInclusiveSemPonto) {
   janela.odAbrir->show();
   auto* modelo = janela.odAbrir->findChild<QFileSystemModel*>();
   ASSERT_NE(modelo, nullptr);
-  const QModelIndex raiz = modelo->index(pasta.path());
   QStringList nomes;
   const bool listou = QTest::qWaitFor([&] {
+    // Asked anew each time: the model may move its rows while events run.
+    const QModelIndex raiz = modelo->index(pasta.path());
     nomes.clear();
     for (int i = 0; i < modelo->rowCount(raiz); ++i) nomes << modelo->index(i, 0, raiz).data().toString();
     return nomes.size() >= 3;

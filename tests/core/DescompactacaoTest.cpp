@@ -361,6 +361,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The request that meets the fault (bytes 2048 on) writes nothing.
         CasoDeFalha{"deflate_danificado", Compactado(DeflateDanificado(kDoisMil)), Com(kDoisMil.substr(0, 2048))},
         CasoDeFalha{"adler32_errado", Compactado(Inverter(Deflate(kCincoMil), 1)), Com(kCincoMil.substr(0, 4096))},
+        // A piece filled whole before the fault is kept, wherever the reads end.
+        CasoDeFalha{"danificado_depois_de_pedacos_inteiros", Compactado(DeflateDanificado(kDoisMil.substr(0, 2048))),
+                    Com(kDoisMil.substr(0, 2048))},
+        CasoDeFalha{"adler32_errado_depois_de_pedacos_inteiros",
+                    Compactado(Inverter(Deflate(kCincoMil.substr(0, 4096)), 1)), Com(kCincoMil.substr(0, 4096))},
         // A stream cut short keeps all that its bytes inflate to.
         CasoDeFalha{"truncado_no_meio", Compactado(Deflate(kVinteMil).substr(0, Deflate(kVinteMil).size() / 2)),
                     Com(InflarOQueHa(Deflate(kVinteMil).substr(0, Deflate(kVinteMil).size() / 2)))},
@@ -425,6 +430,42 @@ INSTANTIATE_TEST_SUITE_P(
                     {Restaurado::NaoOlhar, {}}}),
     [](const testing::TestParamInfo<CasoDeFalha>& i) { return std::string(i.param.caso); });
 
+// --- A stream cut off ----------------------------------------------------------
+
+// The bytes of `bytes` before `corte`, counted from the end when negative.
+std::string Cortado(const std::string& bytes, std::ptrdiff_t corte) {
+  return bytes.substr(0, static_cast<std::size_t>(corte < 0 ? static_cast<std::ptrdiff_t>(bytes.size()) + corte : corte));
+}
+
+const std::string kRepetido = Deflate(std::string(100000, 'x'));  // long matches
+const std::string kVariado = Deflate(Conteudo(20000, 6));
+
+class Corte : public Descompactar, public testing::WithParamInterface<CasoDeConteudo> {};
+
+// The last bytes come from inflate once the file has nothing more to give:
+// none of them may be lost, yet the entry fails.
+TEST_P(Corte, FalhaComTudoOQueOsBytesPresentesInflam) {
+  const CasoDeConteudo& c = GetParam();
+  ASSERT_EQ(InflarOQueHa(c.compactado), c.restaurado);  // the table is right
+  Escrever(Em("x.COMPACTADO1"), c.compactado);
+
+  EXPECT_FALSE(Passar("1"));
+  EXPECT_EQ(Ler(Em("x_1.txt")), c.restaurado);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Corte,
+    testing::Values(
+        CasoDeConteudo{"onze_bytes", std::string("\x78\x9c\xab\xa8\x18\x05\xa3\x60\x14\x8c\x82", 11),
+                       std::string(1034, 'x')},
+        CasoDeConteudo{"so_o_cabecalho", Cortado(kRepetido, 2), ""},
+        CasoDeConteudo{"repetido_no_comeco", Cortado(kRepetido, 5), InflarOQueHa(Cortado(kRepetido, 5))},
+        CasoDeConteudo{"repetido_no_meio", Cortado(kRepetido, 40), InflarOQueHa(Cortado(kRepetido, 40))},
+        CasoDeConteudo{"repetido_antes_do_adler32", Cortado(kRepetido, -4), std::string(100000, 'x')},
+        CasoDeConteudo{"repetido_dentro_do_adler32", Cortado(kRepetido, -1), std::string(100000, 'x')},
+        CasoDeConteudo{"variado_no_meio", Cortado(kVariado, -3000), InflarOQueHa(Cortado(kVariado, -3000))}),
+    [](const testing::TestParamInfo<CasoDeConteudo>& i) { return std::string(i.param.caso); });
+
 // --- The pass result ----------------------------------------------------------
 
 class ResultadoDaPassada : public Descompactar, public testing::WithParamInterface<std::vector<bool>> {};
@@ -474,6 +515,40 @@ struct AvisosQueOlhamAPasta : AvisosGravados {
 };
 
 const AvisosGravados::Registro kCaixa{AvisosGravados::Tipo::Informacao, u"Arquivo descompactado com sucesso."};
+
+// The two-pass rule with any pass, as the window runs it through its own.
+class ComandoComPassos : public testing::TestWithParam<std::pair<bool, bool>> {};
+
+TEST_P(ComandoComPassos, CaixaDepoisDeCadaPassoVerdadeiroEOSegundoSoDepoisDela) {
+  const auto [primeiro, segundo] = GetParam();
+  std::vector<std::string> eventos;
+  struct : AvisosGravados {
+    std::vector<std::string>* eventos;
+    void MostrarInformacao(const std::u16string& t) override {
+      eventos->push_back(t == kTextoDescompactado ? "caixa" : "outra caixa");
+      AvisosGravados::MostrarInformacao(t);
+    }
+  } avisos;
+  avisos.eventos = &eventos;
+
+  DescompactarTudo(
+      [&](std::string_view ls_Comp) {
+        eventos.push_back("passo " + std::string(ls_Comp));
+        return ls_Comp == "1" ? primeiro : segundo;
+      },
+      avisos);
+
+  std::vector<std::string> esperados{"passo 1"};
+  if (primeiro) esperados.push_back("caixa");
+  esperados.push_back("passo 2");
+  if (segundo) esperados.push_back("caixa");
+  EXPECT_EQ(eventos, esperados);
+  for (const auto& r : avisos.registros) EXPECT_EQ(r.tipo, AvisosGravados::Tipo::Informacao);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resultados, ComandoComPassos,
+                         testing::Values(std::pair{false, false}, std::pair{true, false}, std::pair{false, true},
+                                         std::pair{true, true}));
 
 TEST_F(Descompactar, ComandoComUmCompactadoDoTipoUm) {
   const std::string dados = Conteudo(3000, 5);
