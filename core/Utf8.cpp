@@ -293,7 +293,7 @@ std::size_t DecodificarCorpo(const unsigned char* s, std::size_t n, std::size_t 
   // ASCII and give the last units, left out.
   const std::size_t resta = n - i;
   alignas(16) unsigned char bloco[48] = {};
-  std::memcpy(bloco, s + i, resta);
+  if (resta > 0) std::memcpy(bloco, s + i, resta);
   char16_t unidades[32];
   char16_t* u = unidades;
   std::size_t j = 0;
@@ -356,7 +356,7 @@ std::size_t CodificarCorpo(const char16_t* t, std::size_t n, std::size_t i, char
   {
     const std::size_t resta = n - i;
     char16_t bloco[16] = {};
-    std::memcpy(bloco, t + i, resta * sizeof(char16_t));
+    if (resta > 0) std::memcpy(bloco, t + i, resta * sizeof(char16_t));
     char bytes[64];
     char* b = bytes;
     if (CodificarBloco(bloco, b)) {
@@ -404,7 +404,7 @@ char16_t* DecodificadorUtf8::Decodificar(std::string_view pedaco, char16_t* d, b
   }
   if (quantosPendentes_ == 0) {
     i = DecodificarCorpo(s, n, i, d, exato_);
-    std::memcpy(pendentes_, s + i, n - i);
+    if (n > i) std::memcpy(pendentes_, s + i, n - i);  // an empty piece may have no bytes at all
     quantosPendentes_ = static_cast<unsigned char>(n - i);
   }
   if (fim) {
