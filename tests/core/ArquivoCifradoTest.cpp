@@ -442,25 +442,28 @@ TEST_F(Comandos, EscritaQueFalhaNoMeioDeixaUmPrefixoExato) {
 
 // Too many open files: code 4, and no result is created.
 TEST_F(Comandos, ArquivosDemaisDa4SemCriarOResultado) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' own checks need descriptors of their own";
+#endif
   Gravar(original_, "abc\r\n");
-  const auto original = original_, resultado = resultado_;
+  // Everything the command takes is made before the descriptors run out.
+  const std::u16string original = Texto(original_), resultado = Texto(resultado_);
+  const auto caminho = resultado_;
+  const AmbienteDeTexto ambiente = teste::AmbienteCom(65001);
   EXPECT_EXIT(
       {
-        // Leave `livres` descriptors free.
-        auto comLivres = [](int livres) {
+        for (int livres = 0; livres < 2; ++livres) {
+          // Leave `livres` descriptors free.
           std::vector<int> abertos;
           for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) abertos.push_back(fd);
           for (int i = 0; i < livres && !abertos.empty(); ++i) {
             ::close(abertos.back());
             abertos.pop_back();
           }
-          return abertos;
-        };
-        for (int livres : {0, 1}) {
-          std::vector<int> abertos = comLivres(livres);
-          const int codigo = CodigoDoComando(true, Texto(original), Texto(resultado), teste::AmbienteCom(65001));
+          const int codigo = CodigoDoComando(true, original, resultado, ambiente);
           for (int fd : abertos) ::close(fd);
-          if (codigo != 4 || std::filesystem::exists(resultado)) _exit(1 + livres);
+          if (codigo != 4) _exit(1 + livres);
+          if (::access(caminho.c_str(), F_OK) == 0) _exit(3 + livres);
         }
         _exit(0);
       },

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -243,6 +244,19 @@ TEST_F(Descompactar, LinkParaArquivoCompactadoERestaurado) {
 
   EXPECT_TRUE(Passar("1"));
   EXPECT_EQ(Ler(Em("l_1.txt")), "pelo link");
+}
+
+// Nothing waits on a FIFO: without a writer it reads as empty, and at a
+// restored name without a reader its entry fails at once.
+TEST_F(Descompactar, FifosNaoPrendemAPassada) {
+  ASSERT_EQ(::mkfifo(Em("p.COMPACTADO1").c_str(), 0644), 0);
+  EXPECT_TRUE(Passar("1"));
+  EXPECT_EQ(Ler(Em("p_1.txt")), "");
+
+  Escrever(Em("q.COMPACTADO2"), Deflate("q"));
+  ASSERT_EQ(::mkfifo(Em("q_2.txt").c_str(), 0644), 0);
+  EXPECT_FALSE(Passar("2"));
+  EXPECT_EQ(entradas_.back(), (Entrada{"q.COMPACTADO2", "q_2.txt", false}));
 }
 
 // --- What a restore writes ---------------------------------------------------
