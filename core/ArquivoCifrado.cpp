@@ -3,7 +3,7 @@
 #include "ArquivoTexto.h"
 #include "Cifra.h"
 
-#include <new>
+#include <span>
 
 namespace drelvano {
 namespace {
@@ -25,10 +25,6 @@ constexpr const char* kDicaUtf8 =
                                " Nada foi escrito a partir dela." + (pagina == kPaginaUtf8 ? "" : kDicaUtf8));
 }
 
-[[noreturn]] void SemMemoria(std::size_t linha) {
-  throw ErroDeMemoria(linha, "A memória acabou na linha " + std::to_string(linha) +
-                                 " do arquivo original: a linha é longa demais para ser lida.");
-}
 
 template <Sentido S>
 void Transformar(const std::u16string& original, const std::u16string& resultado, const std::u16string& chave,
@@ -41,30 +37,38 @@ void Transformar(const std::u16string& original, const std::u16string& resultado
   ArquivoTexto saida(ambiente);
   saida.AbrirEscrita(resultado);
 
-  std::u16string linha;
+  // Each line goes through in pieces, the key going on from one to the
+  // next, so memory does not grow with a line.
   std::size_t numero = 0;
   while (!entrada.Fim()) {
     ++numero;
-    try {
-      entrada.LerLinha(linha);
+    std::size_t posicao = 0;
+    bool fimDaLinha = false;
+    do {
+      std::span<char16_t> pedaco = entrada.LerPedaco(fimDaLinha);
       if constexpr (S == Sentido::Cifrar) {
-        // Deciphering must give the input back: refuse what would not.
-        if (!entrada.UltimaLinhaExata())
+        // Deciphering must give the input back: refuse what would not,
+        // leaving nothing of the line in the result.
+        if (!entrada.UltimaLinhaExata()) {
+          saida.DesfazerLinha();
           Recusar(numero, entrada.PaginaDeCodigo(),
                   "ela tem bytes que a página de código não lê como caracteres e que não voltariam iguais.");
-        CriptografarNoLugar(linha, chave);
-        if (!saida.EscreverLinhaSeVolta(linha))
+        }
+        posicao = CriptografarNoLugar(pedaco.data(), pedaco.size(), chave, posicao);
+        bool volta = saida.EscreverPedacoSeVolta({pedaco.data(), pedaco.size()});
+        if (volta && fimDaLinha) volta = saida.TerminarLinhaSeVolta();
+        if (!volta) {
+          saida.DesfazerLinha();
           Recusar(numero, saida.PaginaDeCodigo(),
                   "o texto cifrado teria caracteres que a página de código não grava, ou quebras de linha, "
                   "e não voltaria igual ao ser descriptografado.");
+        }
       } else {
-        DescriptografarNoLugar(linha, chave);
-        saida.EscreverLinha(linha);
+        posicao = DescriptografarNoLugar(pedaco.data(), pedaco.size(), chave, posicao);
+        saida.EscreverPedaco({pedaco.data(), pedaco.size()});
+        if (fimDaLinha) saida.TerminarLinha();
       }
-    } catch (const std::bad_alloc&) {
-      linha = std::u16string();  // give the memory back before reporting
-      SemMemoria(numero);
-    }
+    } while (!fimDaLinha);
   }
   entrada.Fechar();
   saida.Fechar();

@@ -23,19 +23,11 @@ class ErroDeCriptografia : public std::runtime_error {
   int PaginaDeCodigo;  // Windows number
 };
 
-// Memory ran out on a line (one too long to hold). The message says which.
-class ErroDeMemoria : public std::runtime_error {
- public:
-  ErroDeMemoria(std::size_t linha, const std::string& mensagem) : std::runtime_error(mensagem), Linha(linha) {}
-
-  std::size_t Linha;  // counted from 1
-};
-
 // Reads `original` line by line, enciphers every line with `chave` and writes
 // it to `resultado` (created or emptied first), in the code page and with the
 // standard streams of `ambiente`; then the plain message "Arquivo
 // Criptografado.". Failures throw EInOutError, ErroDeCriptografia for a line
-// that would not come back from the code page, or ErroDeMemoria. An empty key
+// that would not come back from the code page. An empty key
 // is refused with std::invalid_argument before any file is opened.
 void CriptografarArquivo(const std::u16string& original, const std::u16string& resultado,
                          const std::u16string& chave, const AmbienteDeTexto& ambiente, Avisos& avisos);

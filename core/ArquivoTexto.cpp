@@ -2,10 +2,13 @@
 
 #include "PaginaDeCodigo.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__SSE2__)
@@ -22,6 +25,15 @@ constexpr char kCtrlZ = 0x1A;
 
 // A line read whole, without a limit.
 constexpr std::size_t kSemLimite = static_cast<std::size_t>(-1);
+
+// A line goes through in pieces of at most this many bytes, so memory does
+// not grow with it.
+constexpr std::size_t kBytesPorPedaco = 16 * 1024;
+constexpr std::size_t kUnidadesPorPedaco = kBytesPorPedaco;
+constexpr std::size_t kCapacidadeDoTexto = LeitorDePagina::MaximoDeUnidades(kBytesPorPedaco) + 1;
+// The written bytes go out at 64 KiB; room for one more encoded piece and a
+// line end beyond that.
+constexpr std::size_t kCapacidadeDaSaida = kTamanhoDoBuffer + EscritorDePagina::MaximoDeBytes(kUnidadesPorPedaco) + 2;
 
 // The most bytes one code unit takes in any page: 3 in UTF-8 (a 4-byte
 // sequence gives two units; an invalid byte, one).
@@ -61,6 +73,18 @@ const char* ProximaMarca(const char* p, const char* fim) {
 
 enum class Modo { Fechado, Leitura, Escrita };
 
+// Where a result that is a regular file stands when opened, so that a line
+// refused after part of it went out can be cut back; -1 for one that cannot
+// be (a pipe, a terminal).
+off_t PosicaoParaCortar(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  const int estado = ::fcntl(fd, F_GETFL);
+  if (estado != -1 && (estado & O_APPEND) != 0) return st.st_size;
+  const off_t posicao = ::lseek(fd, 0, SEEK_CUR);
+  return posicao < 0 ? -1 : posicao;
+}
+
 }  // namespace
 
 AmbienteDeTexto::AmbienteDeTexto(std::shared_ptr<ConversorDePagina> pagina, std::string erro, FluxosPadrao fluxos)
@@ -97,16 +121,25 @@ struct ArquivoTexto::Estado {
   bool fluxoTravado = false;  // a standard stream under its share-mode lock
   std::shared_ptr<ConversorDePagina> pagina;
 
-  // Reading.
+  // Reading: the bytes of the file, and the text of one piece of a line.
+  std::unique_ptr<LeitorDePagina> leitor;
   std::unique_ptr<char[]> entrada;
   std::size_t posicao = 0;
   std::size_t quantidade = 0;
   bool fimDoArquivo = false;
-  std::string linha;  // the bytes of a line that does not lie in one piece
-  bool exata = true;
+  std::unique_ptr<char16_t[]> texto;
 
-  // Writing: the encoded lines, written out once 64 KiB are here.
-  std::string saida;
+  // Writing: the encoded bytes, written out once 64 KiB are here.
+  std::unique_ptr<EscritorDePagina> escritor;
+  std::unique_ptr<char[]> saida;
+  std::size_t usados = 0;
+  // Where the line being written began: in the buffer, or, once part of it
+  // has gone out, in the file (at `inicioNoArquivo`).
+  std::size_t inicioDaLinha = 0;
+  bool linhaNoArquivo = false;
+  off_t inicioNoArquivo = 0;
+  off_t escritos = 0;           // bytes gone to the file since it was opened
+  off_t origem = -1;            // the file's offset when opened; -1: cannot be cut back
 
   // Reads the next piece; false at the end of the file.
   bool Encher() {
@@ -119,24 +152,28 @@ struct ArquivoTexto::Estado {
   }
 
   void Despejar() {
-    if (saida.empty()) return;
-    std::string bytes;
-    bytes.swap(saida);  // a failed write is not tried again
-    EscreverNoDescritor(fd, bytes.data(), bytes.size());
-    bytes.clear();
-    saida.swap(bytes);  // keep the capacity
+    if (usados == 0) return;
+    if (!linhaNoArquivo && inicioDaLinha < usados) {
+      // The line being written starts in what goes out now.
+      linhaNoArquivo = true;
+      inicioNoArquivo = escritos + static_cast<off_t>(inicioDaLinha);
+    }
+    const std::size_t n = usados;
+    usados = 0;  // a failed write is not tried again
+    inicioDaLinha = 0;
+    EscreverNoDescritor(fd, saida.get(), n);
+    escritos += static_cast<off_t>(n);
+  }
+
+  // Room for `bytes` more in the buffer, writing out what is there first.
+  void Reservar(std::size_t bytes) {
+    if (usados + bytes > kCapacidadeDaSaida) Despejar();
   }
 
   void Exigir(Modo esperado) const {
     if (modo == esperado) return;
     if (modo == Modo::Fechado) LancarErroES(kErroArquivoFechado);
     LancarErroES(esperado == Modo::Leitura ? kErroNaoEhParaLeitura : kErroNaoEhParaEscrita);
-  }
-
-  // CR LF after every line; a full buffer goes out.
-  void Terminar() {
-    saida += "\r\n";
-    if (saida.size() >= kTamanhoDoBuffer) Despejar();
   }
 
   // The descriptor is given up: a standard stream stays open, without its lock.
@@ -146,11 +183,105 @@ struct ArquivoTexto::Estado {
     fd = -1;
   }
 
-  // The bytes of the next line, its line end consumed; or, once `limite`
-  // bytes of it are read, those bytes and the rest left unread. Valid until
-  // the next read.
-  std::string_view LerBytesDaLinha(std::size_t limite);
+  // The text of the next piece of a line, at most `maximoDeBytes` of its
+  // bytes; `fimDaLinha` when the piece ends the line (its end consumed).
+  std::span<char16_t> LerPedaco(std::size_t maximoDeBytes, bool& fimDaLinha);
+
+  // Encodes a piece (at most kUnidadesPorPedaco units); true when it reads
+  // back exactly and holds no byte that ends a line.
+  bool Codificar(std::u16string_view pedaco, bool fim) {
+    Reservar(EscritorDePagina::MaximoDeBytes(pedaco.size()) + 2);
+    char* inicio = saida.get() + usados;
+    char* fimDosBytes = escritor->Codificar(pedaco, inicio, fim);
+    usados = static_cast<std::size_t>(fimDosBytes - saida.get());
+    return escritor->Exato() && ProximaMarca(inicio, fimDosBytes) == fimDosBytes;
+  }
+
+  bool CodificarTudo(std::u16string_view resto, bool fim) {
+    bool volta = true;
+    do {
+      const std::size_t n = std::min(resto.size(), kUnidadesPorPedaco);
+      volta = Codificar(resto.substr(0, n), fim && n == resto.size()) && volta;
+      resto.remove_prefix(n);
+    } while (!resto.empty());
+    return volta;
+  }
+
+  // CR LF ends the line; the next begins here.
+  void Terminar() {
+    Reservar(2);
+    saida[usados++] = '\r';
+    saida[usados++] = '\n';
+    inicioDaLinha = usados;
+    linhaNoArquivo = false;
+    if (usados >= kTamanhoDoBuffer) Despejar();
+  }
+
+  void Desfazer() {
+    if (!linhaNoArquivo) {
+      usados = inicioDaLinha;
+      return;
+    }
+    // Part of the line is in the file: cut it back where it can be.
+    usados = 0;
+    inicioDaLinha = 0;
+    linhaNoArquivo = false;
+    if (origem < 0) return;
+    const off_t alvo = origem + inicioNoArquivo;
+    while (::ftruncate(fd, alvo) != 0)
+      if (errno != EINTR) LancarErroES(CodigoDoErrno(errno));
+    if (::lseek(fd, alvo, SEEK_SET) < 0) LancarErroES(CodigoDoErrno(errno));
+    escritos = inicioNoArquivo;
+  }
 };
+
+std::span<char16_t> ArquivoTexto::Estado::LerPedaco(std::size_t maximoDeBytes, bool& fimDaLinha) {
+  char16_t* const inicioDoTexto = texto.get();
+  char16_t* d = inicioDoTexto;
+  std::size_t lidos = 0;
+  fimDaLinha = false;
+  auto terminar = [&] {
+    fimDaLinha = true;
+    d = leitor->Decodificar({}, d, true);
+  };
+  for (;;) {
+    if (posicao == quantidade && !Encher()) {  // the end of the file ends the line
+      terminar();
+      break;
+    }
+    const char* buffer = entrada.get();
+    const char* inicio = buffer + posicao;
+    const std::size_t limite = std::min(quantidade - posicao, maximoDeBytes - lidos);
+    const char* p = ProximaMarca(inicio, inicio + limite);
+    const std::size_t n = static_cast<std::size_t>(p - inicio);
+    if (n > 0) d = leitor->Decodificar({inicio, n}, d, false);
+    posicao += n;
+    lidos += n;
+    if (p == inicio + limite) {
+      if (lidos == maximoDeBytes) break;  // a piece is full; the line goes on
+      continue;                           // the buffer is used up
+    }
+    ++posicao;  // LF, Ctrl-Z or CR: consumed
+    if (*p != '\r') {
+      terminar();
+      break;
+    }
+    // A CR belongs to no line. CR LF ends the line; at the end of the file
+    // the line ends there; otherwise the line goes on with the next byte (a
+    // Ctrl-Z then ends it as anywhere else).
+    if (posicao == quantidade && !Encher()) {
+      terminar();
+      break;
+    }
+    if (entrada[posicao] == '\n') {
+      ++posicao;
+      terminar();
+      break;
+    }
+    if (lidos == maximoDeBytes) break;
+  }
+  return {inicioDoTexto, static_cast<std::size_t>(d - inicioDoTexto)};
+}
 
 ArquivoTexto::ArquivoTexto(const AmbienteDeTexto& ambiente) : estado_(std::make_unique<Estado>(ambiente)) {}
 
@@ -185,9 +316,10 @@ void ArquivoTexto::AbrirLeitura(std::u16string_view caminho) {
     e.fd = e.arquivo.Descritor();
   }
   if (!e.entrada) e.entrada = std::make_unique_for_overwrite<char[]>(kTamanhoDoBuffer);
+  if (!e.texto) e.texto = std::make_unique_for_overwrite<char16_t[]>(kCapacidadeDoTexto);
   e.posicao = e.quantidade = 0;
   e.fimDoArquivo = false;
-  e.exata = true;
+  e.leitor = pagina->NovoLeitor();
   e.pagina = std::move(pagina);
   e.modo = Modo::Leitura;
 }
@@ -197,18 +329,25 @@ void ArquivoTexto::AbrirEscrita(std::u16string_view caminho) {
   Estado& e = *estado_;
   auto pagina = e.ambiente.Pagina();
   std::string nativo = CaminhoNativo(caminho);
+  e.origem = -1;
   if (nativo.empty()) {
     // The standard output, never closed.
     if (!e.ambiente.Fluxos().saida) LancarErroES(kErroNaoEhParaEscrita);
     TravarFluxo(STDOUT_FILENO, true);
     e.fd = STDOUT_FILENO;
     e.fluxoTravado = true;
+    e.origem = PosicaoParaCortar(STDOUT_FILENO);
   } else {
     e.arquivo = CriarParaEscrita(nativo);
     e.fd = e.arquivo.Descritor();
+    e.origem = PosicaoParaCortar(e.fd);
   }
-  e.saida.clear();
-  e.saida.reserve(kTamanhoDoBuffer);
+  if (!e.saida) e.saida = std::make_unique_for_overwrite<char[]>(kCapacidadeDaSaida);
+  e.usados = 0;
+  e.inicioDaLinha = 0;
+  e.linhaNoArquivo = false;
+  e.escritos = 0;
+  e.escritor = pagina->NovoEscritor();
   e.pagina = std::move(pagina);
   e.modo = Modo::Escrita;
 }
@@ -220,78 +359,25 @@ bool ArquivoTexto::Fim() {
   return e.entrada[e.posicao] == kCtrlZ;
 }
 
+std::span<char16_t> ArquivoTexto::LerPedaco(bool& fimDaLinha) {
+  Estado& e = *estado_;
+  e.Exigir(Modo::Leitura);
+  return e.LerPedaco(kBytesPorPedaco, fimDaLinha);
+}
+
 std::u16string ArquivoTexto::LerLinha() {
   std::u16string linha;
   LerLinha(linha);
   return linha;
 }
 
-std::string_view ArquivoTexto::Estado::LerBytesDaLinha(std::size_t limite) {
-  // A line that lies inside one piece is taken straight from the buffer;
-  // only one that spans pieces, or loses a CR inside, is copied.
-  std::string& juntos = linha;
-  juntos.clear();
-  const char* pendente = nullptr;
-  std::size_t tamanhoPendente = 0;
-  auto guardar = [&] {
-    if (tamanhoPendente == 0) return;
-    juntos.append(pendente, tamanhoPendente);
-    tamanhoPendente = 0;
-  };
-  auto juntar = [&](const char* inicio, std::size_t n) {
-    if (n == 0) return;
-    if (juntos.empty() && tamanhoPendente == 0) {
-      pendente = inicio;
-      tamanhoPendente = n;
-    } else {
-      guardar();
-      juntos.append(inicio, n);
-    }
-  };
-  auto encher = [&] {
-    guardar();  // the buffer is about to be overwritten
-    return Encher();
-  };
-
-  for (;;) {
-    if (posicao == quantidade && !encher()) break;  // the end of the file ends the line
-    const char* buffer = entrada.get();
-    const char* inicio = buffer + posicao;
-    const char* fim = buffer + quantidade;
-    const char* p = ProximaMarca(inicio, fim);
-    const std::size_t lidos = juntos.size() + tamanhoPendente;
-    if (static_cast<std::size_t>(p - inicio) >= limite - lidos) {
-      // Enough is known; the rest of the line stays unread.
-      juntar(inicio, limite - lidos);
-      posicao += limite - lidos;
-      break;
-    }
-    juntar(inicio, static_cast<std::size_t>(p - inicio));
-    if (p == fim) {
-      posicao = quantidade;
-      continue;
-    }
-    posicao = static_cast<std::size_t>(p - buffer) + 1;  // LF, Ctrl-Z or CR: consumed
-    if (*p != '\r') break;
-    // A CR belongs to no line. CR LF ends the line; at the end of the file
-    // the line ends there; otherwise the line goes on with the next byte (a
-    // Ctrl-Z then ends it as anywhere else).
-    if (posicao == quantidade && !encher()) break;
-    if (entrada[posicao] == '\n') {
-      ++posicao;
-      break;
-    }
-  }
-
-  if (juntos.empty()) return {pendente, tamanhoPendente};
-  guardar();
-  return juntos;
-}
-
 void ArquivoTexto::LerLinha(std::u16string& destino) {
-  Estado& e = *estado_;
-  e.Exigir(Modo::Leitura);
-  e.exata = e.pagina->Decodificar(e.LerBytesDaLinha(kSemLimite), destino);
+  destino.clear();
+  bool fim = false;
+  do {
+    std::span<char16_t> pedaco = LerPedaco(fim);
+    destino.append(pedaco.data(), pedaco.size());
+  } while (!fim);
 }
 
 void ArquivoTexto::LerInicioDaLinha(std::u16string& destino, std::size_t maximo) {
@@ -299,27 +385,67 @@ void ArquivoTexto::LerInicioDaLinha(std::u16string& destino, std::size_t maximo)
   e.Exigir(Modo::Leitura);
   // More bytes than `maximo` units can take always give more than `maximo`
   // units, however they decode.
-  const std::size_t limite = maximo < kSemLimite / kBytesPorUnidade - 1 ? (maximo + 1) * kBytesPorUnidade : kSemLimite;
-  e.exata = e.pagina->Decodificar(e.LerBytesDaLinha(limite), destino);
+  const std::size_t limite =
+      maximo < kSemLimite / kBytesPorUnidade - 1 ? (maximo + 1) * kBytesPorUnidade : kSemLimite;
+  destino.clear();
+  bool fim = false;
+  for (std::size_t resta = limite; !fim && destino.size() <= maximo && resta > 0;) {
+    const std::size_t bytes = std::min(resta, kBytesPorPedaco);
+    std::span<char16_t> pedaco = e.LerPedaco(bytes, fim);
+    destino.append(pedaco.data(), pedaco.size());
+    resta -= bytes;
+  }
+  if (!fim) e.leitor->Decodificar({}, e.texto.get(), true);  // the rest of the line stays unread
 }
 
-bool ArquivoTexto::UltimaLinhaExata() const { return estado_->exata; }
+bool ArquivoTexto::UltimaLinhaExata() const { return estado_->leitor && estado_->leitor->Exato(); }
+
+void ArquivoTexto::EscreverPedaco(std::u16string_view texto) {
+  Estado& e = *estado_;
+  e.Exigir(Modo::Escrita);
+  e.CodificarTudo(texto, false);
+}
+
+bool ArquivoTexto::EscreverPedacoSeVolta(std::u16string_view texto) {
+  Estado& e = *estado_;
+  e.Exigir(Modo::Escrita);
+  return e.CodificarTudo(texto, false);
+}
+
+void ArquivoTexto::TerminarLinha() {
+  Estado& e = *estado_;
+  e.Exigir(Modo::Escrita);
+  e.Codificar({}, true);
+  e.Terminar();
+}
+
+bool ArquivoTexto::TerminarLinhaSeVolta() {
+  Estado& e = *estado_;
+  e.Exigir(Modo::Escrita);
+  if (!e.Codificar({}, true)) return false;
+  e.Terminar();
+  return true;
+}
+
+void ArquivoTexto::DesfazerLinha() {
+  Estado& e = *estado_;
+  e.Exigir(Modo::Escrita);
+  e.Codificar({}, true);  // forget a surrogate held back
+  e.Desfazer();
+}
 
 void ArquivoTexto::EscreverLinha(std::u16string_view linha) {
   Estado& e = *estado_;
   e.Exigir(Modo::Escrita);
-  e.pagina->Codificar(linha, e.saida);
+  e.CodificarTudo(linha, true);
   e.Terminar();
 }
 
 bool ArquivoTexto::EscreverLinhaSeVolta(std::u16string_view linha) {
   Estado& e = *estado_;
   e.Exigir(Modo::Escrita);
-  const std::size_t antes = e.saida.size();
-  bool volta = e.pagina->Codificar(linha, e.saida);
-  const char* fim = e.saida.data() + e.saida.size();
-  if (!volta || ProximaMarca(e.saida.data() + antes, fim) != fim) {
-    e.saida.resize(antes);
+  if (!e.CodificarTudo(linha, true)) {
+    e.Desfazer();
     return false;
   }
   e.Terminar();
@@ -332,15 +458,17 @@ void ArquivoTexto::Fechar() {
   const Modo modo = e.modo;
   e.modo = Modo::Fechado;
   e.pagina.reset();
+  e.leitor.reset();
+  e.escritor.reset();
   try {
     if (modo == Modo::Escrita) e.Despejar();
   } catch (...) {
-    e.saida.clear();
+    e.usados = 0;
     e.arquivo = ArquivoAberto();  // closed quietly, so the file can be used again
     e.Soltar();
     throw;
   }
-  e.saida.clear();
+  e.usados = 0;
   e.Soltar();
   if (e.arquivo.Aberto()) e.arquivo.Fechar();
 }

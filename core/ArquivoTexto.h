@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,12 @@ class ArquivoTexto {
   void AbrirEscrita(std::u16string_view caminho);
   // True when no byte is left or the next byte is Ctrl-Z; consumes nothing.
   bool Fim();
+  // The next piece of the line being read, or of the next line once a piece
+  // ended the one before: at most 16 KiB of its bytes, so that a line of any
+  // length goes through in memory that does not grow with it. The text is
+  // the caller's to change until the next read. `fimDaLinha` tells that the
+  // piece ends its line (the line end consumed).
+  std::span<char16_t> LerPedaco(bool& fimDaLinha);
   // The next line, its line end consumed.
   std::u16string LerLinha();
   // The same into a text the caller keeps, so a loop allocates nothing.
@@ -66,9 +73,24 @@ class ArquivoTexto {
   // `maximo`, otherwise a start of more than `maximo` units, the rest of the
   // line left unread. Time and memory do not grow with the line.
   void LerInicioDaLinha(std::u16string& destino, std::size_t maximo);
-  // True when the last line read turns back into exactly the bytes it was
-  // read from (the code page replaced none of them).
+  // True when the line read (so far, while it is read in pieces) turns back
+  // into exactly the bytes it was read from (the code page replaced none).
   bool UltimaLinhaExata() const;
+  // A piece of the line being written, in the code page.
+  void EscreverPedaco(std::u16string_view texto);
+  // The same, telling whether the piece would be read back exactly: false
+  // for a code unit the page cannot hold, or a CR, LF or Ctrl-Z among its
+  // bytes. The piece is written either way; see DesfazerLinha.
+  bool EscreverPedacoSeVolta(std::u16string_view texto);
+  // Ends the line being written with CR LF.
+  void TerminarLinha();
+  // The same, unless the end of the line would not read back (a surrogate
+  // held back from the last piece turns out unpaired): then false.
+  bool TerminarLinhaSeVolta();
+  // Drops what was written of the line being written: from the buffer, and
+  // from a result that is a regular file, cut back to where the line began.
+  // From a pipe what has gone out (whole 64 KiB pieces) cannot come back.
+  void DesfazerLinha();
   // The text in the code page, then CR LF.
   void EscreverLinha(std::u16string_view linha);
   // Writes the line only when it would be read back as exactly this text: a

@@ -1,6 +1,7 @@
 #pragma once
 // Key-cycling character cipher over 16-bit code units.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,13 @@ std::u16string CriptografarTexto(std::u16string_view texto, std::u16string_view 
 
 // The inverse shift: (c - k) mod 65536.
 std::u16string DescriptografarTexto(std::u16string_view texto, std::u16string_view chave);
+
+// In-place forms for a piece of a line: the key taken from its unit
+// `posicao` on (0 at the start of a line); returns the position for the next
+// piece.
+std::size_t CriptografarNoLugar(char16_t* texto, std::size_t tamanho, std::u16string_view chave, std::size_t posicao);
+std::size_t DescriptografarNoLugar(char16_t* texto, std::size_t tamanho, std::u16string_view chave,
+                                   std::size_t posicao);
 
 // In-place forms for callers that already own a buffer (one line of a file).
 void CriptografarNoLugar(std::u16string& texto, std::u16string_view chave);

@@ -11,6 +11,10 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace drelvano {
 namespace {
 
@@ -145,44 +149,89 @@ class PaginaDeUmByte final : public ConversorDePagina {
       reversivel_[b] = entrada == b;  // false for the later of two bytes read as one unit
       todosReversiveis_ = todosReversiveis_ && reversivel_[b];
     }
+    for (std::size_t b = 0; b < 0x80; ++b) asciiIgual_ = asciiIgual_ && decodificacao_[b] == b && codificacao_[b] == b;
   }
 
-  bool Decodificar(std::string_view bytes, std::u16string& destino) override {
-    const std::size_t n = bytes.size();
-    destino.resize(n);
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-    char16_t* d = destino.data();
-    for (std::size_t i = 0; i < n; ++i) d[i] = decodificacao_[s[i]];
-    if (todosReversiveis_) return true;
-    for (std::size_t k = 0; k < n; ++k)
-      if (!reversivel_[s[k]]) return false;
-    return true;
+  std::unique_ptr<LeitorDePagina> NovoLeitor() override;
+  std::unique_ptr<EscritorDePagina> NovoEscritor() override;
+
+  // The units of `n` bytes at `d`; `exato` turns false at a byte that would
+  // not come back. ASCII runs, which every page here reads as themselves,
+  // sixteen at a time.
+  char16_t* Decodificar(const unsigned char* s, std::size_t n, char16_t* d, bool& exato) const {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if (asciiIgual_) {
+      const __m128i zero = _mm_setzero_si128();
+      while (n - i >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (_mm_movemask_epi8(x) != 0) {
+          for (std::size_t k = 0; k < 16; ++k) d[k] = decodificacao_[s[i + k]];
+          if (!todosReversiveis_) exato = exato && Reversiveis(s + i, 16);
+        } else {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(x, zero));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), _mm_unpackhi_epi8(x, zero));
+        }
+        i += 16;
+        d += 16;
+      }
+    }
+#endif
+    for (std::size_t k = i; k < n; ++k) *d++ = decodificacao_[s[k]];
+    if (!todosReversiveis_) exato = exato && Reversiveis(s + i, n - i);
+    return d;
   }
 
-  bool Codificar(std::u16string_view texto, std::string& destino) override {
-    const std::size_t inicio = destino.size();
-    destino.resize(inicio + texto.size());
-    char* d = destino.data() + inicio;
-    bool exato = true;
-    const std::size_t n = texto.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      char16_t u = texto[i];
+  // The bytes of `n` units at `d`. A high surrogate at the end is left to
+  // the caller, who knows whether its low half follows: returns where it
+  // stopped in `lidos`.
+  char* Codificar(const char16_t* t, std::size_t n, char* d, bool& exato, std::size_t& lidos) {
+    std::size_t i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+      if (asciiIgual_) {
+        // Eight units below 0x80 at a time become their eight bytes.
+        const __m128i limite = _mm_set1_epi16(0x7F);
+        while (n - i >= 8) {
+          const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+          // Unsigned compare: a unit above 0x7F saturates to non-zero.
+          if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(x, limite), _mm_setzero_si128())) != 0xFFFF) break;
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(x, x));
+          i += 8;
+          d += 8;
+        }
+        if (i == n) break;
+      }
+#endif
+      const char16_t u = t[i];
       std::uint16_t e = codificacao_[u];
       if (e >= kInexato) [[unlikely]] {  // not yet asked of iconv, or replaced
+        if (EhSubstitutoAlto(u)) {
+          if (i + 1 == n) break;  // its low half may come in the next piece
+          if (EhSubstitutoBaixo(t[i + 1])) {
+            *d++ = Par(u, t[i + 1]);
+            exato = false;
+            i += 2;
+            continue;
+          }
+        }
         if (e == kPendente) e = Calcular(u);
         exato = false;
-        if (EhSubstitutoAlto(u) && i + 1 < n && EhSubstitutoBaixo(texto[i + 1])) {
-          // A pair is one character and becomes one byte.
-          char16_t par[2] = {u, texto[i + 1]};
-          e = Aproximar(par, sizeof par);
-          ++i;
-        }
       }
       *d++ = static_cast<char>(e & 0xFF);
+      ++i;
     }
-    destino.resize(static_cast<std::size_t>(d - destino.data()));
-    return exato;
+    lidos = i;
+    return d;
   }
+
+  // A pair is one character and becomes one byte.
+  char Par(char16_t alto, char16_t baixo) {
+    char16_t par[2] = {alto, baixo};
+    return static_cast<char>(Aproximar(par, sizeof par) & 0xFF);
+  }
+
+  static constexpr char kInterrogacaoSozinha = '?';
 
  private:
   static constexpr std::uint16_t kPendente = 0xFFFF;
@@ -216,26 +265,114 @@ class PaginaDeUmByte final : public ConversorDePagina {
     return e;
   }
 
+  bool Reversiveis(const unsigned char* s, std::size_t n) const {
+    for (std::size_t k = 0; k < n; ++k)
+      if (!reversivel_[s[k]]) return false;
+    return true;
+  }
+
   Iconv estrito_;
   Iconv aproximado_;
   char16_t decodificacao_[256];
   bool reversivel_[256];
   bool todosReversiveis_;
+  bool asciiIgual_ = true;  // bytes below 0x80 are the units of the same value, both ways
   std::unique_ptr<std::uint16_t[]> codificacao_;
 };
 
+class LeitorDeUmByte final : public LeitorDePagina {
+ public:
+  explicit LeitorDeUmByte(const PaginaDeUmByte& pagina) : pagina_(pagina) {}
+
+  char16_t* Decodificar(std::string_view pedaco, char16_t* destino, bool fim) override {
+    if (novoTexto_) exato_ = true;
+    novoTexto_ = fim;
+    return pagina_.Decodificar(reinterpret_cast<const unsigned char*>(pedaco.data()), pedaco.size(), destino, exato_);
+  }
+  bool Exato() const override { return exato_; }
+
+ private:
+  const PaginaDeUmByte& pagina_;
+  bool exato_ = true;
+  bool novoTexto_ = true;
+};
+
+class EscritorDeUmByte final : public EscritorDePagina {
+ public:
+  explicit EscritorDeUmByte(PaginaDeUmByte& pagina) : pagina_(pagina) {}
+
+  char* Codificar(std::u16string_view pedaco, char* destino, bool fim) override {
+    if (novoTexto_) exato_ = true;
+    novoTexto_ = fim;
+    const char16_t* t = pedaco.data();
+    std::size_t n = pedaco.size();
+    char* d = destino;
+    if (alto_ != 0) {
+      // A high surrogate held from the piece before: a pair, or alone.
+      if (n > 0 && EhSubstitutoBaixo(t[0])) {
+        *d++ = pagina_.Par(alto_, t[0]);
+        ++t, --n;
+      } else {
+        *d++ = PaginaDeUmByte::kInterrogacaoSozinha;
+      }
+      alto_ = 0;
+      exato_ = false;
+    }
+    std::size_t lidos = 0;
+    d = pagina_.Codificar(t, n, d, exato_, lidos);
+    if (lidos < n) {
+      alto_ = t[lidos];  // a high surrogate, the piece's last unit
+      if (fim) {
+        *d++ = PaginaDeUmByte::kInterrogacaoSozinha;
+        alto_ = 0;
+        exato_ = false;
+      }
+    }
+    return d;
+  }
+  bool Exato() const override { return exato_; }
+
+ private:
+  PaginaDeUmByte& pagina_;
+  char16_t alto_ = 0;
+  bool exato_ = true;
+  bool novoTexto_ = true;
+};
+
+std::unique_ptr<LeitorDePagina> PaginaDeUmByte::NovoLeitor() { return std::make_unique<LeitorDeUmByte>(*this); }
+std::unique_ptr<EscritorDePagina> PaginaDeUmByte::NovoEscritor() { return std::make_unique<EscritorDeUmByte>(*this); }
+
 // ---------------------------------------------------------------------------
 // UTF-8: the program's own transcoder, the same on every platform.
+
+class LeitorUtf8 final : public LeitorDePagina {
+ public:
+  char16_t* Decodificar(std::string_view pedaco, char16_t* destino, bool fim) override {
+    return utf8_.Decodificar(pedaco, destino, fim);
+  }
+  bool Exato() const override { return utf8_.Exato(); }
+
+ private:
+  DecodificadorUtf8 utf8_;
+};
+
+class EscritorUtf8 final : public EscritorDePagina {
+ public:
+  char* Codificar(std::u16string_view pedaco, char* destino, bool fim) override {
+    return utf8_.Codificar(pedaco, destino, fim);
+  }
+  bool Exato() const override { return utf8_.Exato(); }
+
+ private:
+  CodificadorUtf8 utf8_;
+};
 
 class PaginaUtf8 final : public ConversorDePagina {
  public:
   PaginaUtf8() : ConversorDePagina(kUtf8) {}
 
-  bool Decodificar(std::string_view bytes, std::u16string& destino) override {
-    return DecodificarUtf8(bytes, destino);
-  }
-
-  bool Codificar(std::u16string_view texto, std::string& destino) override { return CodificarUtf8(texto, destino); }
+  std::unique_ptr<LeitorDePagina> NovoLeitor() override { return std::make_unique<LeitorUtf8>(); }
+  std::unique_ptr<EscritorDePagina> NovoEscritor() override { return std::make_unique<EscritorUtf8>(); }
 };
 
 // ---------------------------------------------------------------------------
@@ -249,6 +386,23 @@ bool NomeDizUtf8(const char* nome) {
 }
 
 }  // namespace
+
+bool ConversorDePagina::Decodificar(std::string_view bytes, std::u16string& destino) {
+  auto leitor = NovoLeitor();
+  destino.resize(LeitorDePagina::MaximoDeUnidades(bytes.size()));
+  const char16_t* fim = leitor->Decodificar(bytes, destino.data(), true);
+  destino.resize(static_cast<std::size_t>(fim - destino.data()));
+  return leitor->Exato();
+}
+
+bool ConversorDePagina::Codificar(std::u16string_view texto, std::string& destino) {
+  auto escritor = NovoEscritor();
+  const std::size_t inicio = destino.size();
+  destino.resize(inicio + EscritorDePagina::MaximoDeBytes(texto.size()));
+  const char* fim = escritor->Codificar(texto, destino.data() + inicio, true);
+  destino.resize(static_cast<std::size_t>(fim - destino.data()));
+  return escritor->Exato();
+}
 
 int PaginaDeCodigoDoLocal() {
   // The user's locale, as setlocale(LC_CTYPE, "") would take it, without

@@ -11,6 +11,7 @@
 // the C.UTF-8 locale whatever the process's locale, so every front end
 // writes the same bytes.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -30,21 +31,64 @@ class ErroDePaginaDeCodigo : public std::runtime_error {
 // from LC_ALL, LC_CTYPE or LANG): 65001 or 1252.
 int PaginaDeCodigoDoLocal();
 
-// The converter of one code page. Not for use by two threads at once: the
-// program does everything on one thread.
+// Reads the bytes of one text (a line) after another, each text in pieces of
+// any size: a character cut between two pieces reads as it would whole.
+class LeitorDePagina {
+ public:
+  virtual ~LeitorDePagina() = default;
+
+  // The most code units one call writes for a piece of `bytes` bytes.
+  static constexpr std::size_t MaximoDeUnidades(std::size_t bytes) { return bytes + 1; }
+
+  // Writes the text of a piece at `destino`, which has room for
+  // MaximoDeUnidades(pedaco.size()) units; returns the end of what it wrote.
+  // `fim` marks the text's last piece (it may be empty); the next piece
+  // begins a new text.
+  virtual char16_t* Decodificar(std::string_view pedaco, char16_t* destino, bool fim) = 0;
+
+  // The text so far turns back into exactly its bytes (nothing replaced);
+  // the whole text once its last piece is in, until the next piece.
+  virtual bool Exato() const = 0;
+};
+
+// Writes one text after another in the page, each in pieces of any size: a
+// surrogate pair cut between two pieces is written as it would be whole.
+class EscritorDePagina {
+ public:
+  virtual ~EscritorDePagina() = default;
+
+  // The most bytes one call writes for a piece of `unidades` code units.
+  static constexpr std::size_t MaximoDeBytes(std::size_t unidades) { return 3 * unidades + 3; }
+
+  // Writes the bytes of a piece at `destino`, which has room for
+  // MaximoDeBytes(pedaco.size()) bytes; returns the end of what it wrote.
+  // `fim` marks the text's last piece; the next piece begins a new text.
+  virtual char* Codificar(std::u16string_view pedaco, char* destino, bool fim) = 0;
+
+  // Those bytes read back as exactly the text so far (no unit replaced).
+  virtual bool Exato() const = 0;
+};
+
+// One code page: its tables, shared by the readers and writers of every file
+// in it. Not for use by two threads at once: the program does everything on
+// one thread.
 class ConversorDePagina {
  public:
   virtual ~ConversorDePagina() = default;
 
   int Numero() const { return numero_; }
 
-  // Replaces `destino` with the text of `bytes`. True when the text turns
-  // back into exactly these bytes (nothing was replaced on the way).
-  virtual bool Decodificar(std::string_view bytes, std::u16string& destino) = 0;
+  // A reader and a writer of their own for each file; they use the page's
+  // tables and must not outlive it.
+  virtual std::unique_ptr<LeitorDePagina> NovoLeitor() = 0;
+  virtual std::unique_ptr<EscritorDePagina> NovoEscritor() = 0;
 
-  // Appends the bytes of `texto` to `destino`. True when those bytes read
+  // Whole texts. Replaces `destino` with the text of `bytes`; true when the
+  // text turns back into exactly these bytes (nothing was replaced).
+  bool Decodificar(std::string_view bytes, std::u16string& destino);
+  // Appends the bytes of `texto` to `destino`; true when those bytes read
   // back as exactly `texto` (no code unit was replaced).
-  virtual bool Codificar(std::u16string_view texto, std::string& destino) = 0;
+  bool Codificar(std::u16string_view texto, std::string& destino);
 
  protected:
   explicit ConversorDePagina(int numero) : numero_(numero) {}

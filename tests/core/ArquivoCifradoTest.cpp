@@ -19,6 +19,7 @@
 
 #include <csignal>
 
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -470,32 +471,80 @@ TEST_F(Comandos, ArquivosDemaisDa4SemCriarOResultado) {
       testing::ExitedWithCode(0), "");
 }
 
-// Memory that runs out on a line is reported in words, with the line.
-TEST_F(Comandos, MemoriaQueAcabaNomeiaALinha) {
+// A line of any length goes through in pieces, in memory that does not grow
+// with it: 256 MiB on one line, from a pipe, under a limit far below that.
+TEST_F(Comandos, LinhaSemFimPassaEmMemoriaFixa) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
 #else
-  const auto resultado = resultado_;
   EXPECT_EXIT(
       {
-        struct rlimit limite {};
-        limite.rlim_cur = limite.rlim_max = rlim_t{512} << 20;
-        if (::setrlimit(RLIMIT_AS, &limite) != 0) _exit(90);
-        AvisosGravados avisos;
-        try {
-          CriptografarArquivo(u"/dev/zero", Texto(resultado), kChave, teste::AmbienteCom(65001), avisos);
-        } catch (const ErroDeMemoria& e) {
-          const std::string msg = e.what();
-          _exit(e.Linha == 1 && msg.find("memória") != std::string::npos && msg.find("linha 1") != std::string::npos
-                    ? 0
-                    : 1);
-        } catch (...) {
-          _exit(2);
+        int tubo[2];
+        if (::pipe(tubo) != 0) _exit(90);
+        if (::fork() == 0) {
+          ::close(tubo[0]);
+          std::string bloco(1 << 20, 'a');
+          for (int i = 0; i < 256; ++i)
+            if (::write(tubo[1], bloco.data(), bloco.size()) != static_cast<ssize_t>(bloco.size())) _exit(1);
+          _exit(::write(tubo[1], "\n", 1) == 1 ? 0 : 1);
         }
-        _exit(3);
+        ::close(tubo[1]);
+        // What the process has now, and 64 MiB more.
+        std::ifstream status("/proc/self/status");
+        rlim_t atual = 0;
+        for (std::string linha; std::getline(status, linha);)
+          if (linha.rfind("VmSize:", 0) == 0) atual = std::stoull(linha.substr(7)) * 1024;
+        struct rlimit limite {};
+        limite.rlim_cur = limite.rlim_max = atual + (rlim_t{64} << 20);
+        if (atual == 0 || ::setrlimit(RLIMIT_AS, &limite) != 0) _exit(91);
+        AvisosGravados avisos;
+        CriptografarArquivo(Texto("/dev/fd/" + std::to_string(tubo[0])), u"/dev/null", kChave,
+                            teste::AmbienteCom(65001), avisos);
+        _exit(avisos.registros.size() == 1 ? 0 : 2);
       },
       testing::ExitedWithCode(0), "");
 #endif
+}
+
+// The key goes on from one piece of a line to the next, and a character cut
+// between two pieces is read whole.
+TEST_F(Comandos, LinhaLongaEmPedacosIgualAInteira) {
+  for (int pagina : {65001, 1252}) {
+    ambiente_ = teste::AmbienteCom(pagina);
+    std::u16string linha;
+    for (int i = 0; linha.size() < 100000; ++i) {
+      linha += pagina == 65001 ? u"a\u00e9\u20ac\U0001F600" : u"0123456789ABCDEF ";
+      if (i % 7 == 0) linha += u'x';  // shifts where the pieces fall
+    }
+    std::string bytes;
+    CriarConversor(pagina)->Codificar(linha, bytes);
+    Gravar(original_, bytes + "\r\n" + bytes + "\r\n");
+    ASSERT_EQ(Rodar(false, original_, resultado_), 0) << pagina;
+    std::string esperado;
+    CriarConversor(pagina)->Codificar(DescriptografarTexto(linha, kChave), esperado);
+    EXPECT_EQ(Conteudo(resultado_), esperado + "\r\n" + esperado + "\r\n") << pagina;
+    if (pagina == 65001) {
+      ASSERT_EQ(Rodar(true, original_, resultado_), 0);
+      ASSERT_EQ(Rodar(false, resultado_, pasta_ / "volta.txt"), 0);
+      EXPECT_EQ(Conteudo(pasta_ / "volta.txt"), bytes + "\r\n" + bytes + "\r\n");
+    }
+  }
+}
+
+// A refused line leaves nothing of itself in a result that is a regular
+// file, even when part of it had gone out already.
+TEST_F(Comandos, LinhaRecusadaNoFimDeUmaLinhaLongaNaoFicaNoResultado) {
+  const std::string longa(300000, '0');
+  Gravar(original_, "012\r\n" + longa + "a\xC3(\r\n345\r\n");
+  try {
+    CriptografarArquivo(Texto(original_), Texto(resultado_), kChave, ambiente_, avisos_);
+    FAIL() << "não recusou";
+  } catch (const ErroDeCriptografia& e) {
+    EXPECT_EQ(e.Linha, 2u);
+  }
+  std::string primeira;
+  CriarConversor(65001)->Codificar(CriptografarTexto(u"012", kChave), primeira);
+  EXPECT_EQ(Conteudo(resultado_), primeira + "\r\n");
 }
 
 }  // namespace
