@@ -32,6 +32,7 @@ void Transformar(const std::u16string& original, const std::u16string& resultado
   // Refused before anything is touched; the key itself is never shown.
   if (chave.empty()) throw std::invalid_argument("A chave de criptografia está vazia.");
 
+  const ChaveRepetida chaveRepetida(chave, ArquivoTexto::kMaximoDeUnidadesPorPedaco);
   ArquivoTexto entrada(ambiente);
   entrada.AbrirLeitura(original);
   ArquivoTexto saida(ambiente);
@@ -54,7 +55,7 @@ void Transformar(const std::u16string& original, const std::u16string& resultado
           Recusar(numero, entrada.PaginaDeCodigo(),
                   "ela tem bytes que a página de código não lê como caracteres e que não voltariam iguais.");
         }
-        posicao = CriptografarNoLugar(pedaco.data(), pedaco.size(), chave, posicao);
+        posicao = chaveRepetida.Criptografar(pedaco.data(), pedaco.size(), posicao);
         bool volta = saida.EscreverPedacoSeVolta({pedaco.data(), pedaco.size()});
         if (volta && fimDaLinha) volta = saida.TerminarLinhaSeVolta();
         if (!volta) {
@@ -64,7 +65,7 @@ void Transformar(const std::u16string& original, const std::u16string& resultado
                   "e não voltaria igual ao ser descriptografado.");
         }
       } else {
-        posicao = DescriptografarNoLugar(pedaco.data(), pedaco.size(), chave, posicao);
+        posicao = chaveRepetida.Descriptografar(pedaco.data(), pedaco.size(), posicao);
         saida.EscreverPedaco({pedaco.data(), pedaco.size()});
         if (fimDaLinha) saida.TerminarLinha();
       }

@@ -30,7 +30,12 @@ constexpr std::size_t kSemLimite = static_cast<std::size_t>(-1);
 // not grow with it.
 constexpr std::size_t kBytesPorPedaco = 16 * 1024;
 constexpr std::size_t kUnidadesPorPedaco = kBytesPorPedaco;
-constexpr std::size_t kCapacidadeDoTexto = LeitorDePagina::MaximoDeUnidades(kBytesPorPedaco) + 1;
+// A piece is decoded in several calls when a CR is dropped or the buffer
+// runs out inside it: no more units than its bytes, with the start of a
+// character carried from the piece before (two units at most), and room
+// for each call to write its bound.
+constexpr std::size_t kCapacidadeDoTexto = kBytesPorPedaco + 4;
+static_assert(kCapacidadeDoTexto <= ArquivoTexto::kMaximoDeUnidadesPorPedaco);
 // The written bytes go out at 64 KiB; room for one more encoded piece and a
 // line end beyond that.
 constexpr std::size_t kCapacidadeDaSaida = kTamanhoDoBuffer + EscritorDePagina::MaximoDeBytes(kUnidadesPorPedaco) + 2;

@@ -44,6 +44,9 @@ class AmbienteDeTexto {
 
 class ArquivoTexto {
  public:
+  // The most code units a piece read by LerPedaco holds.
+  static constexpr std::size_t kMaximoDeUnidadesPorPedaco = 16 * 1024 + 4;
+
   explicit ArquivoTexto(const AmbienteDeTexto& ambiente);
   ~ArquivoTexto();  // closes quietly, without flushing failures
   ArquivoTexto(const ArquivoTexto&) = delete;

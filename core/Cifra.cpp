@@ -55,6 +55,27 @@ void DescriptografarNoLugar(std::u16string& texto, std::u16string_view chave) {
   DescriptografarNoLugar(texto.data(), texto.size(), chave, 0);
 }
 
+ChaveRepetida::ChaveRepetida(std::u16string_view chave, std::size_t maximo) : chave_(chave) {
+  if (chave.empty()) throw std::invalid_argument("A chave de criptografia está vazia.");
+  const std::size_t tamanho = maximo + chave.size();
+  repetida_.reserve(tamanho);
+  while (repetida_.size() < tamanho) repetida_.append(chave.substr(0, tamanho - repetida_.size()));
+}
+
+std::size_t ChaveRepetida::Criptografar(char16_t* texto, std::size_t tamanho, std::size_t posicao) const {
+  posicao %= chave_.size();
+  if (tamanho > repetida_.size() - chave_.size()) return Deslocar<true>(texto, tamanho, chave_, posicao);
+  Deslocar<true>(texto, repetida_.data() + posicao, tamanho);
+  return (posicao + tamanho) % chave_.size();
+}
+
+std::size_t ChaveRepetida::Descriptografar(char16_t* texto, std::size_t tamanho, std::size_t posicao) const {
+  posicao %= chave_.size();
+  if (tamanho > repetida_.size() - chave_.size()) return Deslocar<false>(texto, tamanho, chave_, posicao);
+  Deslocar<false>(texto, repetida_.data() + posicao, tamanho);
+  return (posicao + tamanho) % chave_.size();
+}
+
 std::u16string CriptografarTexto(std::u16string_view texto, std::u16string_view chave) {
   std::u16string resultado(texto);
   CriptografarNoLugar(resultado, chave);

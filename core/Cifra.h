@@ -22,6 +22,23 @@ std::size_t CriptografarNoLugar(char16_t* texto, std::size_t tamanho, std::u16st
 std::size_t DescriptografarNoLugar(char16_t* texto, std::size_t tamanho, std::u16string_view chave,
                                    std::size_t posicao);
 
+// The key laid out again and again, so that a piece of a line of up to
+// `maximo` units is shifted in one pass, whatever the key position it starts
+// at (a long file goes through here piece by piece). Throws
+// std::invalid_argument for an empty key.
+class ChaveRepetida {
+ public:
+  ChaveRepetida(std::u16string_view chave, std::size_t maximo);
+
+  // As CriptografarNoLugar and DescriptografarNoLugar with this key.
+  std::size_t Criptografar(char16_t* texto, std::size_t tamanho, std::size_t posicao) const;
+  std::size_t Descriptografar(char16_t* texto, std::size_t tamanho, std::size_t posicao) const;
+
+ private:
+  std::u16string chave_;
+  std::u16string repetida_;  // the key from each position on, `maximo` units of it
+};
+
 // In-place forms for callers that already own a buffer (one line of a file).
 void CriptografarNoLugar(std::u16string& texto, std::u16string_view chave);
 void DescriptografarNoLugar(std::u16string& texto, std::u16string_view chave);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <random>
 #include <stdexcept>
 
@@ -100,6 +102,34 @@ TEST(Cifra, IdaEVoltaEmTextosAleatorios) {
     ASSERT_EQ(DescriptografarTexto(cifrado, chave), texto);
     ASSERT_EQ(CriptografarTexto(DescriptografarTexto(texto, chave), chave), texto);
   }
+}
+
+// A text shifted in pieces, the key going on from each to the next, is the
+// text shifted whole; with the key laid out again and again too.
+TEST(Cifra, EmPedacosIgualAInteiro) {
+  const std::u16string chave = u"4062950731840627";
+  std::u16string texto;
+  for (int i = 0; i < 1000; ++i) texto += static_cast<char16_t>(0x20 + (i * 37) % 0xFFC0);
+  const ChaveRepetida repetida(chave, 64);
+  for (std::size_t corte : {std::size_t{1}, std::size_t{7}, std::size_t{16}, std::size_t{17}, std::size_t{64},
+                            std::size_t{65}, std::size_t{999}}) {
+    std::u16string a = texto, b = texto, c = texto, d = texto;
+    std::size_t pa = 0, pb = 0, pc = 0, pd = 0;
+    for (std::size_t i = 0; i < texto.size(); i += corte) {
+      const std::size_t n = std::min(corte, texto.size() - i);
+      pa = CriptografarNoLugar(a.data() + i, n, chave, pa);
+      pb = repetida.Criptografar(b.data() + i, n, pb);
+      pc = DescriptografarNoLugar(c.data() + i, n, chave, pc);
+      pd = repetida.Descriptografar(d.data() + i, n, pd);
+    }
+    EXPECT_EQ(a, CriptografarTexto(texto, chave)) << corte;
+    EXPECT_EQ(b, a) << corte;
+    EXPECT_EQ(c, DescriptografarTexto(texto, chave)) << corte;
+    EXPECT_EQ(d, c) << corte;
+    EXPECT_EQ(pa, texto.size() % chave.size());
+    EXPECT_EQ(pb, pa);
+  }
+  EXPECT_THROW(ChaveRepetida(u"", 10), std::invalid_argument);
 }
 
 }  // namespace
