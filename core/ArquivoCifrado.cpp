@@ -56,9 +56,7 @@ void Transformar(const std::u16string& original, const std::u16string& resultado
                   "ela tem bytes que a página de código não lê como caracteres e que não voltariam iguais.");
         }
         posicao = chaveRepetida.Criptografar(pedaco.data(), pedaco.size(), posicao);
-        bool volta = saida.EscreverPedacoSeVolta({pedaco.data(), pedaco.size()});
-        if (volta && fimDaLinha) volta = saida.TerminarLinhaSeVolta();
-        if (!volta) {
+        if (!saida.EscreverPedacoSeVolta({pedaco.data(), pedaco.size()}, fimDaLinha)) {
           saida.DesfazerLinha();
           Recusar(numero, saida.PaginaDeCodigo(),
                   "o texto cifrado teria caracteres que a página de código não grava, ou quebras de linha, "
@@ -66,8 +64,7 @@ void Transformar(const std::u16string& original, const std::u16string& resultado
         }
       } else {
         posicao = chaveRepetida.Descriptografar(pedaco.data(), pedaco.size(), posicao);
-        saida.EscreverPedaco({pedaco.data(), pedaco.size()});
-        if (fimDaLinha) saida.TerminarLinha();
+        saida.EscreverPedaco({pedaco.data(), pedaco.size()}, fimDaLinha);
       }
     } while (!fimDaLinha);
   }

@@ -405,30 +405,18 @@ void ArquivoTexto::LerInicioDaLinha(std::u16string& destino, std::size_t maximo)
 
 bool ArquivoTexto::UltimaLinhaExata() const { return estado_->leitor && estado_->leitor->Exato(); }
 
-void ArquivoTexto::EscreverPedaco(std::u16string_view texto) {
+void ArquivoTexto::EscreverPedaco(std::u16string_view texto, bool fimDaLinha) {
   Estado& e = *estado_;
   e.Exigir(Modo::Escrita);
-  e.CodificarTudo(texto, false);
+  e.CodificarTudo(texto, fimDaLinha);
+  if (fimDaLinha) e.Terminar();
 }
 
-bool ArquivoTexto::EscreverPedacoSeVolta(std::u16string_view texto) {
+bool ArquivoTexto::EscreverPedacoSeVolta(std::u16string_view texto, bool fimDaLinha) {
   Estado& e = *estado_;
   e.Exigir(Modo::Escrita);
-  return e.CodificarTudo(texto, false);
-}
-
-void ArquivoTexto::TerminarLinha() {
-  Estado& e = *estado_;
-  e.Exigir(Modo::Escrita);
-  e.Codificar({}, true);
-  e.Terminar();
-}
-
-bool ArquivoTexto::TerminarLinhaSeVolta() {
-  Estado& e = *estado_;
-  e.Exigir(Modo::Escrita);
-  if (!e.Codificar({}, true)) return false;
-  e.Terminar();
+  if (!e.CodificarTudo(texto, fimDaLinha)) return false;
+  if (fimDaLinha) e.Terminar();
   return true;
 }
 
@@ -439,12 +427,7 @@ void ArquivoTexto::DesfazerLinha() {
   e.Desfazer();
 }
 
-void ArquivoTexto::EscreverLinha(std::u16string_view linha) {
-  Estado& e = *estado_;
-  e.Exigir(Modo::Escrita);
-  e.CodificarTudo(linha, true);
-  e.Terminar();
-}
+void ArquivoTexto::EscreverLinha(std::u16string_view linha) { EscreverPedaco(linha, true); }
 
 bool ArquivoTexto::EscreverLinhaSeVolta(std::u16string_view linha) {
   Estado& e = *estado_;

@@ -79,17 +79,14 @@ class ArquivoTexto {
   // True when the line read (so far, while it is read in pieces) turns back
   // into exactly the bytes it was read from (the code page replaced none).
   bool UltimaLinhaExata() const;
-  // A piece of the line being written, in the code page.
-  void EscreverPedaco(std::u16string_view texto);
+  // A piece of the line being written, in the code page; the line's last
+  // piece when `fimDaLinha`, and then CR LF after it.
+  void EscreverPedaco(std::u16string_view texto, bool fimDaLinha);
   // The same, telling whether the piece would be read back exactly: false
-  // for a code unit the page cannot hold, or a CR, LF or Ctrl-Z among its
-  // bytes. The piece is written either way; see DesfazerLinha.
-  bool EscreverPedacoSeVolta(std::u16string_view texto);
-  // Ends the line being written with CR LF.
-  void TerminarLinha();
-  // The same, unless the end of the line would not read back (a surrogate
-  // held back from the last piece turns out unpaired): then false.
-  bool TerminarLinhaSeVolta();
+  // for a code unit the page cannot hold (a surrogate without its other
+  // half among them), or a CR, LF or Ctrl-Z among its bytes; then no CR LF
+  // is written. What was written stays until DesfazerLinha.
+  bool EscreverPedacoSeVolta(std::u16string_view texto, bool fimDaLinha);
   // Drops what was written of the line being written: from the buffer, and
   // from a result that is a regular file, cut back to where the line began.
   // From a pipe what has gone out (whole 64 KiB pieces) cannot come back.

@@ -6,8 +6,9 @@
 namespace drelvano {
 namespace {
 
+// The text and the key never overlap, which lets the compiler use vectors.
 template <bool Somar>
-void Deslocar(char16_t* t, const char16_t* k, std::size_t n) {
+void Deslocar(char16_t* __restrict t, const char16_t* __restrict k, std::size_t n) {
   for (std::size_t j = 0; j < n; ++j) {
     // char16_t arithmetic promotes to int; the cast keeps the low 16 bits.
     if constexpr (Somar)

@@ -7,6 +7,10 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#if defined(__GNUC__) && !defined(__SSSE3__)
+#define DRELVANO_SSSE3_EM_TEMPO_DE_EXECUCAO 1
+#include <tmmintrin.h>
+#endif
 #endif
 
 namespace drelvano {
@@ -319,6 +323,63 @@ std::size_t DecodificarCorpo(const unsigned char* s, std::size_t n, std::size_t 
 
 // Encodes t[i..n) into d; stops at n, or at a high surrogate that ends the
 // n, whose place it returns.
+#if defined(__SSE2__) && defined(DRELVANO_SSSE3_EM_TEMPO_DE_EXECUCAO)
+
+// Units below U+0800 take one or two bytes; with SSSE3's byte shuffle eight
+// of them are packed at once. Every x86-64 processor since 2006 has it, but
+// SSE2 is the baseline, so it is asked for at run time.
+const bool kTemSsse3 = __builtin_cpu_supports("ssse3");
+
+// For each set of two-byte lanes among eight, the bytes to keep, in order.
+struct TabelaDeCompactacao {
+  alignas(16) unsigned char indices[256][16];
+  unsigned char tamanhos[256];
+  constexpr TabelaDeCompactacao() : indices{}, tamanhos{} {
+    for (unsigned m = 0; m < 256; ++m) {
+      unsigned k = 0;
+      for (unsigned lane = 0; lane < 8; ++lane) {
+        indices[m][k++] = static_cast<unsigned char>(2 * lane);
+        if ((m >> lane) & 1u) indices[m][k++] = static_cast<unsigned char>(2 * lane + 1);
+      }
+      tamanhos[m] = static_cast<unsigned char>(k);
+      for (; k < 16; ++k) indices[m][k] = 0x80;
+    }
+  }
+};
+constexpr TabelaDeCompactacao kCompactacao;
+
+// Eight units, every one below U+0800, as their bytes at d (16 writable).
+__attribute__((target("ssse3"))) inline char* CodificarOitoAteDoisBytes(__m128i u, char* d) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i um = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+  const __m128i lider = _mm_or_si128(_mm_set1_epi16(0xC0), _mm_srli_epi16(u, 6));
+  const __m128i primeiro = _mm_or_si128(_mm_and_si128(um, u), _mm_andnot_si128(um, lider));
+  const __m128i segundo = _mm_or_si128(_mm_set1_epi16(0x80), _mm_and_si128(u, _mm_set1_epi16(0x3F)));
+  const __m128i pares = _mm_or_si128(primeiro, _mm_slli_epi16(segundo, 8));
+  const unsigned dois = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(um, zero))) & 0xFFu;
+  const __m128i ordem = _mm_load_si128(reinterpret_cast<const __m128i*>(kCompactacao.indices[dois]));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(pares, ordem));
+  return d + kCompactacao.tamanhos[dois];
+}
+
+// Sixteen units at t: their bytes at d when all are below U+0800 (true).
+inline bool CodificarBlocoAteDoisBytes(const char16_t* t, char*& d) {
+  if (!kTemSsse3) return false;
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 8));
+  const __m128i altos = _mm_set1_epi16(static_cast<short>(0xF800));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), altos), _mm_setzero_si128())) != 0xFFFF)
+    return false;
+  d = CodificarOitoAteDoisBytes(b, CodificarOitoAteDoisBytes(a, d));
+  return true;
+}
+
+#else
+
+inline bool CodificarBlocoAteDoisBytes(const char16_t*, char*&) { return false; }
+
+#endif
+
 std::size_t CodificarCorpo(const char16_t* t, std::size_t n, std::size_t i, char*& d, bool& exato) {
 #ifdef __SSE2__
   const std::size_t inicio = i;
@@ -333,7 +394,7 @@ std::size_t CodificarCorpo(const char16_t* t, std::size_t n, std::size_t i, char
       d += 16;
       continue;
     }
-    if (CodificarBloco(t + i, d)) {
+    if (CodificarBlocoAteDoisBytes(t + i, d) || CodificarBloco(t + i, d)) {
       i += 16;
       continue;
     }
@@ -359,7 +420,7 @@ std::size_t CodificarCorpo(const char16_t* t, std::size_t n, std::size_t i, char
     if (resta > 0) std::memcpy(bloco, t + i, resta * sizeof(char16_t));
     char bytes[64];
     char* b = bytes;
-    if (CodificarBloco(bloco, b)) {
+    if (CodificarBlocoAteDoisBytes(bloco, b) || CodificarBloco(bloco, b)) {
       const auto quantos = static_cast<std::size_t>(b - bytes) - (16 - resta);
       std::memcpy(d, bytes, quantos);
       d += quantos;
