@@ -1,5 +1,7 @@
 #include "Arquivo.h"
 
+#include "Texto.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -188,21 +190,7 @@ std::optional<std::string> CaminhoBemFormado(std::u16string_view caminho) {
       if (i + 1 == caminho.size() || caminho[i + 1] < 0xDC00 || caminho[i + 1] > 0xDFFF) return std::nullopt;
       c = 0x10000 + ((c - 0xD800) << 10) + (caminho[++i] - 0xDC00u);
     }
-    if (c < 0x80) {
-      nativo.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      nativo.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      nativo.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      nativo.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      nativo.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      nativo.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      nativo.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      nativo.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      nativo.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      nativo.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    AcrescentarUtf8(nativo, c);
   }
   // Escaped bytes that spell well-formed UTF-8 are another text's name:
   // only the one text that the name decodes to stands for it.

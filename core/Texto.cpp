@@ -6,6 +6,10 @@ namespace drelvano {
 
 namespace {
 
+bool EhContinuacao(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+}  // namespace
+
 void AcrescentarUtf8(std::string& destino, char32_t c) {
   if (c < 0x80) {
     destino.push_back(static_cast<char>(c));
@@ -23,10 +27,6 @@ void AcrescentarUtf8(std::string& destino, char32_t c) {
     destino.push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
 }
-
-bool EhContinuacao(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-}  // namespace
 
 std::string Utf8DeUtf16(std::u16string_view texto) {
   std::string saida;

@@ -7,6 +7,9 @@
 
 namespace drelvano {
 
+// Appends the UTF-8 bytes of one code point.
+void AcrescentarUtf8(std::string& destino, char32_t c);
+
 // UTF-16 to UTF-8 for printing. Never fails: an unpaired surrogate becomes
 // U+FFFD, so a message is always shown.
 std::string Utf8DeUtf16(std::u16string_view texto);
