@@ -188,38 +188,48 @@ class PaginaDeUmByte final : public ConversorDePagina {
   char* Codificar(const char16_t* t, std::size_t n, char* d, bool& exato, std::size_t& lidos) {
     std::size_t i = 0;
     while (i < n) {
+      std::size_t fimDoBloco = n;
 #if defined(__SSE2__)
-      if (asciiIgual_) {
-        // Eight units below 0x80 at a time become their eight bytes.
-        const __m128i limite = _mm_set1_epi16(0x7F);
-        while (n - i >= 8) {
-          const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
-          // Unsigned compare: a unit above 0x7F saturates to non-zero.
-          if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(x, limite), _mm_setzero_si128())) != 0xFFFF) break;
+      if (asciiIgual_ && n - i >= 8) {
+        // Eight units below 0x80 become their eight bytes at once; eight
+        // others go one by one before the next try.
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        // Unsigned: a unit above 0x7F stays non-zero after the subtraction.
+        const __m128i acima = _mm_subs_epu16(x, _mm_set1_epi16(0x7F));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(acima, _mm_setzero_si128())) == 0xFFFF) {
           _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(x, x));
           i += 8;
           d += 8;
+          continue;
         }
-        if (i == n) break;
+        fimDoBloco = i + 8;
       }
 #endif
-      const char16_t u = t[i];
-      std::uint16_t e = codificacao_[u];
-      if (e >= kInexato) [[unlikely]] {  // not yet asked of iconv, or replaced
-        if (EhSubstitutoAlto(u)) {
-          if (i + 1 == n) break;  // its low half may come in the next piece
-          if (EhSubstitutoBaixo(t[i + 1])) {
-            *d++ = Par(u, t[i + 1]);
-            exato = false;
-            i += 2;
-            continue;
+      // A local copy: the bytes written could alias the member for all the
+      // compiler knows, and it would read it again for every unit.
+      const std::uint16_t* const tabela = codificacao_.get();
+      while (i < fimDoBloco) {
+        const char16_t u = t[i];
+        std::uint16_t e = tabela[u];
+        if (e >= kInexato) [[unlikely]] {  // not yet asked of iconv, or replaced
+          if (EhSubstitutoAlto(u)) {
+            if (i + 1 == n) {  // its low half may come in the next piece
+              lidos = i;
+              return d;
+            }
+            if (EhSubstitutoBaixo(t[i + 1])) {
+              *d++ = Par(u, t[i + 1]);
+              exato = false;
+              i += 2;
+              continue;
+            }
           }
+          if (e == kPendente) e = Calcular(u);
+          exato = false;
         }
-        if (e == kPendente) e = Calcular(u);
-        exato = false;
+        *d++ = static_cast<char>(e & 0xFF);
+        ++i;
       }
-      *d++ = static_cast<char>(e & 0xFF);
-      ++i;
     }
     lidos = i;
     return d;
