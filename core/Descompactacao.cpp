@@ -16,8 +16,12 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kSufixo = ".COMPACTADO";
 constexpr std::size_t kTamanhoEntrada = 65536;  // compacted bytes read at a time
-constexpr std::size_t kPedido = 1024;           // inflated bytes asked for at a time
-constexpr std::size_t kTamanhoSaida = 64 * kPedido;  // inflated bytes written at a time
+// A failed entry keeps the whole pieces of this many inflated bytes that
+// came before the fault.
+constexpr std::size_t kPeca = 1024;
+// Inflated bytes asked of zlib, and written, at a time: large, for speed; a
+// whole number of pieces, so what a failed entry keeps stays the same.
+constexpr std::size_t kPedido = 64 * kPeca;
 
 // A restore that cannot go on because of what the compacted file holds.
 class ErroDeDescompactacao : public std::runtime_error {
@@ -59,6 +63,7 @@ class Inflador {
   // fault ends the next one: what is kept then depends on the data alone, not
   // on where the reads of the file happen to end.
   std::size_t Ler(char* destino, std::size_t tamanho) {
+    produzidosNaFalha_ = 0;
     if (!falha_.empty()) throw ErroDeDescompactacao(falha_);
     if (fim_) return 0;
     z_.next_out = reinterpret_cast<Bytef*>(destino);
@@ -84,7 +89,10 @@ class Inflador {
       // makes no progress.
       if (r == Z_NEED_DICT || (r < 0 && r != Z_BUF_ERROR)) {
         std::string motivo = r == Z_NEED_DICT ? "fluxo zlib pede um dicionário" : MensagemZlib(z_, r);
-        if (z_.avail_out > 0) throw ErroDeDescompactacao(motivo);
+        if (z_.avail_out > 0) {
+          produzidosNaFalha_ = tamanho - z_.avail_out;
+          throw ErroDeDescompactacao(motivo);
+        }
         falha_ = std::move(motivo);
         break;
       }
@@ -101,6 +109,10 @@ class Inflador {
     return tamanho - z_.avail_out;
   }
 
+  // How many bytes the request that failed on bad data had put in its
+  // destination before the fault; 0 for any other failure.
+  std::size_t ProduzidosNaFalha() const { return produzidosNaFalha_; }
+
   void Liberar() {
     if (iniciado_) inflateEnd(&z_);
     iniciado_ = false;
@@ -114,6 +126,7 @@ class Inflador {
   bool lidoAlgo_ = false;
   bool esgotado_ = false;  // the file has no byte left
   std::string falha_;      // a fault found once its request was full, for the next one
+  std::size_t produzidosNaFalha_ = 0;
   bool fim_ = false;
 };
 
@@ -125,24 +138,20 @@ bool Restaurar(const std::string& compactado, const std::string& restaurado) {
     ArquivoAberto entrada = AbrirParaLeitura(compactado);
     ArquivoAberto saida = CriarParaEscrita(restaurado);
     Inflador inflador(entrada);
-    std::vector<char> buffer(kTamanhoSaida);
-    std::size_t cheio = 0;
+    std::vector<char> buffer(kPedido);
     for (;;) {
       std::size_t n = 0;
       try {
-        n = inflador.Ler(buffer.data() + cheio, kPedido);
-      } catch (...) {
-        saida.EscreverTudo(buffer.data(), cheio);
+        n = inflador.Ler(buffer.data(), buffer.size());
+      } catch (const ErroDeDescompactacao&) {
+        // Every request before this one was full, a whole number of pieces:
+        // the whole pieces this one made before the fault are kept too.
+        saida.EscreverTudo(buffer.data(), inflador.ProduzidosNaFalha() / kPeca * kPeca);
         throw;
       }
       if (n == 0) break;
-      cheio += n;
-      if (buffer.size() - cheio < kPedido) {
-        saida.EscreverTudo(buffer.data(), cheio);
-        cheio = 0;
-      }
+      saida.EscreverTudo(buffer.data(), n);
     }
-    saida.EscreverTudo(buffer.data(), cheio);
     inflador.Liberar();
     saida.Fechar();
     entrada.Fechar();
