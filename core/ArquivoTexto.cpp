@@ -259,6 +259,14 @@ std::span<char16_t> ArquivoTexto::Estado::LerPedaco(std::size_t maximoDeBytes, b
     const std::size_t limite = std::min(quantidade - posicao, maximoDeBytes - lidos);
     const char* p = ProximaMarca(inicio, inicio + limite);
     const std::size_t n = static_cast<std::size_t>(p - inicio);
+    // The usual case: the line ends here, inside this buffer, and is decoded
+    // in one call.
+    if (p != inicio + limite && (*p != '\r' || (p + 1 != buffer + quantidade && p[1] == '\n'))) {
+      d = leitor->Decodificar({inicio, n}, d, true);
+      posicao += n + (*p == '\r' ? 2 : 1);
+      fimDaLinha = true;
+      break;
+    }
     if (n > 0) d = leitor->Decodificar({inicio, n}, d, false);
     posicao += n;
     lidos += n;
