@@ -55,11 +55,22 @@ bool MarcaDeLinha(unsigned char c) {
 const char* ProximaMarca(const char* p, const char* fim) {
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8(0x0A), cr = _mm_set1_epi8(0x0D), ctrlZ = _mm_set1_epi8(0x1A);
-  while (fim - p >= 16) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i marcas = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, cr)), _mm_cmpeq_epi8(x, ctrlZ));
-    if (int bits = _mm_movemask_epi8(marcas)) return p + __builtin_ctz(static_cast<unsigned>(bits));
-    p += 16;
+  auto marcas = [&](const char* q) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, cr)), _mm_cmpeq_epi8(x, ctrlZ))));
+  };
+  if (fim - p >= 16) {
+    while (fim - p >= 16) {
+      if (unsigned bits = marcas(p)) return p + __builtin_ctz(bits);
+      p += 16;
+    }
+    if (p == fim) return fim;
+    // The last bytes in one more look at the last sixteen, those already
+    // seen masked off.
+    const char* ultimo = fim - 16;
+    if (unsigned bits = marcas(ultimo) >> (p - ultimo)) return p + __builtin_ctz(bits);
+    return fim;
   }
 #else
   constexpr std::uint64_t kUns = 0x0101010101010101ULL;
