@@ -328,7 +328,9 @@ std::size_t DecodificarCorpo(const unsigned char* s, std::size_t n, std::size_t 
 // Units below U+0800 take one or two bytes; with SSSE3's byte shuffle eight
 // of them are packed at once. Every x86-64 processor since 2006 has it, but
 // SSE2 is the baseline, so it is asked for at run time.
-const bool kTemSsse3 = __builtin_cpu_supports("ssse3");
+// Asked while the program starts, perhaps before the run-time library has
+// looked at the processor itself: hence the explicit init.
+const bool kTemSsse3 = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
 
 // For each set of two-byte lanes among eight, the bytes to keep, in order.
 struct TabelaDeCompactacao {
