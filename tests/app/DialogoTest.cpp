@@ -47,6 +47,9 @@ class DialogoTeste : public JanelaTeste {
       if (nome) {
         campo->clear();
         QTest::keyClicks(campo, *nome);
+        // The completion list may have opened on what was typed (it does
+        // when the machine is slow): Enter is for the name box here.
+        if (QCompleter* lista = campo->completer(); lista && lista->popup()->isVisible()) lista->popup()->hide();
         QTest::keyClick(campo, Qt::Key_Return);
       } else {
         campo->setText(QStringLiteral("digitado e cancelado"));

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTest>
 #include <QTimer>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -59,10 +60,17 @@ inline void QuandoAbrirModal(std::function<void(QWidget*)> responder) {
     if (!modal && ++tentativas <= 300) return;
     relogio->stop();
     relogio->deleteLater();
-    if (modal)
-      responder(modal);
-    else
+    if (!modal) {
       ADD_FAILURE() << "nenhuma janela modal se abriu";
+      return;
+    }
+    responder(modal);
+    // A responder that failed half way must not leave the test waiting.
+    QTimer::singleShot(5000, modal, [janela = QPointer<QWidget>(modal)] {
+      if (!janela || !janela->isVisible()) return;
+      ADD_FAILURE() << "a janela modal continuou aberta";
+      janela->close();
+    });
   });
   relogio->start();
 }
