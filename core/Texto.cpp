@@ -1,14 +1,10 @@
 #include "Texto.h"
 
+#include "Utf8.h"
+
 #include <cerrno>
 
 namespace drelvano {
-
-namespace {
-
-bool EhContinuacao(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-}  // namespace
 
 void AcrescentarUtf8(std::string& destino, char32_t c) {
   if (c < 0x80) {
@@ -45,43 +41,9 @@ std::string Utf8DeUtf16(std::u16string_view texto) {
 }
 
 std::optional<std::u16string> Utf16DeUtf8(std::string_view bytes) {
-  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::size_t n = bytes.size();
+  // The transcoder of the text files; nothing replaced means well formed.
   std::u16string texto;
-  texto.reserve(n);
-  for (std::size_t i = 0; i < n;) {
-    const unsigned char b = s[i];
-    std::size_t k;
-    char32_t c;
-    char32_t minimo;
-    if (b < 0x80) {
-      texto.push_back(b);
-      ++i;
-      continue;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-      k = 2, c = b & 0x1Fu, minimo = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      k = 3, c = b & 0x0Fu, minimo = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      k = 4, c = b & 0x07u, minimo = 0x10000;
-    } else {
-      return std::nullopt;
-    }
-    if (n - i < k) return std::nullopt;
-    for (std::size_t j = 1; j < k; ++j) {
-      if (!EhContinuacao(s[i + j])) return std::nullopt;
-      c = (c << 6) | (s[i + j] & 0x3Fu);
-    }
-    if (c < minimo || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      texto.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-      texto.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    } else {
-      texto.push_back(static_cast<char16_t>(c));
-    }
-    i += k;
-  }
+  if (!DecodificarUtf8(bytes, texto)) return std::nullopt;
   return texto;
 }
 

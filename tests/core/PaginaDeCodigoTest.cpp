@@ -1,5 +1,6 @@
 #include "PaginaDeCodigo.h"
 #include "ArquivoTexto.h"
+#include "VariavelDeAmbiente.h"
 
 #include <gtest/gtest.h>
 
@@ -181,27 +182,7 @@ TEST(AmbienteDeTexto, PaginaDaConfiguracao) {
   }
 }
 
-// Sets one environment variable for a scope.
-class Ambiente {
- public:
-  Ambiente(const char* nome, const char* valor) : nome_(nome) {
-    if (const char* antes = std::getenv(nome)) antes_ = antes;
-    if (valor)
-      ::setenv(nome, valor, 1);
-    else
-      ::unsetenv(nome);
-  }
-  ~Ambiente() {
-    if (antes_)
-      ::setenv(nome_, antes_->c_str(), 1);
-    else
-      ::unsetenv(nome_);
-  }
-
- private:
-  const char* nome_;
-  std::optional<std::string> antes_;
-};
+using Ambiente = teste::VariavelDeAmbiente;
 
 TEST(PaginaDeCodigoDoLocal, Utf8Ou1252) {
   Ambiente lcCtype("LC_CTYPE", nullptr);
