@@ -36,9 +36,16 @@ constexpr std::size_t kUnidadesPorPedaco = kBytesPorPedaco;
 // for each call to write its bound.
 constexpr std::size_t kCapacidadeDoTexto = kBytesPorPedaco + 4;
 static_assert(kCapacidadeDoTexto <= ArquivoTexto::kMaximoDeUnidadesPorPedaco);
+// Whole lines are read at most this many bytes at a time, and written at
+// most twice as many units (every line may gain a CR).
+constexpr std::size_t kBytesPorBloco = 16 * 1024;
+static_assert(LeitorDePagina::MaximoDeUnidades(kBytesPorBloco) <= ArquivoTexto::kMaximoDeUnidadesPorBloco);
+constexpr std::size_t kFolgaDoBloco = 8;  // units readable after a block's text
 // The written bytes go out at 64 KiB; room for one more encoded piece and a
-// line end beyond that.
-constexpr std::size_t kCapacidadeDaSaida = kTamanhoDoBuffer + EscritorDePagina::MaximoDeBytes(kUnidadesPorPedaco) + 2;
+// line end, or for a block of lines, beyond that.
+constexpr std::size_t kCapacidadeDaSaida =
+    kTamanhoDoBuffer + std::max(EscritorDePagina::MaximoDeBytes(kUnidadesPorPedaco) + 2,
+                                EscritorDePagina::MaximoDeBytes(2 * ArquivoTexto::kMaximoDeUnidadesPorBloco));
 
 // The most bytes one code unit takes in any page: 3 in UTF-8 (a 4-byte
 // sequence gives two units; an invalid byte, one).
@@ -144,6 +151,9 @@ struct ArquivoTexto::Estado {
   std::size_t quantidade = 0;
   bool fimDoArquivo = false;
   std::unique_ptr<char16_t[]> texto;
+  bool noInicioDaLinha = true;
+  std::unique_ptr<char16_t[]> bloco;  // the text of whole lines read at once
+  std::size_t bytesDoBloco = 0;       // their bytes, until confirmed
 
   // Writing: the encoded bytes, written out once 64 KiB are here.
   std::unique_ptr<EscritorDePagina> escritor;
@@ -341,6 +351,10 @@ void ArquivoTexto::AbrirLeitura(std::u16string_view caminho) {
   }
   if (!e.entrada) e.entrada = std::make_unique_for_overwrite<char[]>(kTamanhoDoBuffer);
   if (!e.texto) e.texto = std::make_unique_for_overwrite<char16_t[]>(kCapacidadeDoTexto);
+  if (!e.bloco)
+    e.bloco = std::make_unique<char16_t[]>(ArquivoTexto::kMaximoDeUnidadesPorBloco + kFolgaDoBloco);
+  e.noInicioDaLinha = true;
+  e.bytesDoBloco = 0;
   e.posicao = e.quantidade = 0;
   e.fimDoArquivo = false;
   e.leitor = pagina->NovoLeitor();
@@ -386,7 +400,39 @@ bool ArquivoTexto::Fim() {
 std::span<char16_t> ArquivoTexto::LerPedaco(bool& fimDaLinha) {
   Estado& e = *estado_;
   e.Exigir(Modo::Leitura);
-  return e.LerPedaco(kBytesPorPedaco, fimDaLinha);
+  e.bytesDoBloco = 0;
+  std::span<char16_t> pedaco = e.LerPedaco(kBytesPorPedaco, fimDaLinha);
+  e.noInicioDaLinha = fimDaLinha;
+  return pedaco;
+}
+
+std::span<const char16_t> ArquivoTexto::LerLinhasInteiras(bool& exato) {
+  Estado& e = *estado_;
+  e.Exigir(Modo::Leitura);
+  e.bytesDoBloco = 0;
+  exato = true;
+  if (!e.noInicioDaLinha) return {};
+  std::string_view resto(e.entrada.get() + e.posicao, std::min(e.quantidade - e.posicao, kBytesPorBloco));
+  // A Ctrl-Z may end the input: the lines before it only. Then up to the
+  // last line end, so that every line is whole and ends in LF.
+  resto = resto.substr(0, resto.find(kCtrlZ));
+  const std::size_t ultimo = resto.rfind('\n');
+  if (ultimo == std::string_view::npos) return {};
+  resto = resto.substr(0, ultimo + 1);
+  // Line ends are ASCII, which every page here reads as itself and which no
+  // sequence spans: one conversion gives what one per line would, the line
+  // ends between them.
+  char16_t* fim = e.leitor->Decodificar(resto, e.bloco.get(), true);
+  exato = e.leitor->Exato();
+  e.bytesDoBloco = resto.size();
+  return {e.bloco.get(), static_cast<std::size_t>(fim - e.bloco.get())};
+}
+
+void ArquivoTexto::ConfirmarLinhas() {
+  Estado& e = *estado_;
+  e.Exigir(Modo::Leitura);
+  e.posicao += e.bytesDoBloco;
+  e.bytesDoBloco = 0;
 }
 
 std::u16string ArquivoTexto::LerLinha() {
@@ -420,6 +466,8 @@ void ArquivoTexto::LerInicioDaLinha(std::u16string& destino, std::size_t maximo)
     resta -= bytes;
   }
   if (!fim) e.leitor->Decodificar({}, e.texto.get(), true);  // the rest of the line stays unread
+  e.noInicioDaLinha = fim;
+  e.bytesDoBloco = 0;
 }
 
 bool ArquivoTexto::UltimaLinhaExata() const { return estado_->leitor && estado_->leitor->Exato(); }
@@ -436,6 +484,20 @@ bool ArquivoTexto::EscreverPedacoSeVolta(std::u16string_view texto, bool fimDaLi
   e.Exigir(Modo::Escrita);
   if (!e.CodificarTudo(texto, fimDaLinha)) return false;
   if (fimDaLinha) e.Terminar();
+  return true;
+}
+
+bool ArquivoTexto::EscreverLinhasInteiras(std::u16string_view texto, bool exigirVolta) {
+  Estado& e = *estado_;
+  e.Exigir(Modo::Escrita);
+  // Room for all of it: nothing goes out before it is known to read back.
+  e.Reservar(EscritorDePagina::MaximoDeBytes(texto.size()));
+  char* fim = e.escritor->Codificar(texto, e.saida.get() + e.usados, true);
+  if (exigirVolta && !e.escritor->Exato()) return false;
+  e.usados = static_cast<std::size_t>(fim - e.saida.get());
+  e.inicioDaLinha = e.usados;
+  e.linhaNoArquivo = false;
+  if (e.usados >= kTamanhoDoBuffer) e.Despejar();
   return true;
 }
 

@@ -34,6 +34,9 @@ class ChaveRepetida {
   std::size_t Criptografar(char16_t* texto, std::size_t tamanho, std::size_t posicao) const;
   std::size_t Descriptografar(char16_t* texto, std::size_t tamanho, std::size_t posicao) const;
 
+  // The key from its first unit on, laid out for at least `maximo` units.
+  const char16_t* Disposta() const { return repetida_.data(); }
+
  private:
   std::u16string chave_;
   std::u16string repetida_;  // the key from each position on, `maximo` units of it

@@ -176,6 +176,84 @@ INSTANTIATE_TEST_SUITE_P(
                     Recusa{"vira_substituto_em_utf8", 65001, "\xED\x9F\x8C"}),  // U+D7CC + '4' = U+D800
     [](const auto& caso) { return std::string(caso.param.nome); });
 
+// The commands take the usual lines many at once; every line must come out
+// as when lines went one by one through the line API, and a refusal must
+// name the same line and keep the same lines before it.
+struct LinhaALinha {
+  std::string bytes;
+  std::size_t recusada = 0;  // 0: none
+};
+
+LinhaALinha UmaAUma(bool cifrar, const std::filesystem::path& original, const AmbienteDeTexto& ambiente) {
+  std::filesystem::path destino = original;
+  destino += ".uma-a-uma";
+  ArquivoTexto entrada(ambiente), saida(ambiente);
+  entrada.AbrirLeitura(Texto(original));
+  saida.AbrirEscrita(Texto(destino));
+  LinhaALinha r;
+  std::u16string linha;
+  for (std::size_t numero = 1; !entrada.Fim(); ++numero) {
+    entrada.LerLinha(linha);
+    if (!cifrar) {
+      saida.EscreverLinha(DescriptografarTexto(linha, kChave));
+    } else if (!entrada.UltimaLinhaExata() || !saida.EscreverLinhaSeVolta(CriptografarTexto(linha, kChave))) {
+      r.recusada = numero;
+      break;
+    }
+  }
+  saida.Fechar();
+  r.bytes = Conteudo(destino);
+  return r;
+}
+
+TEST_F(Comandos, MuitasLinhasDeUmaVezIgualAUmaAUma) {
+  std::string muitas;  // several blocks, across the 64 KiB reads
+  for (int i = 0; i < 9000; ++i) muitas += "linha " + std::to_string(i) + (i % 3 ? "\r\n" : "\n");
+  std::string digitos;
+  for (int i = 0; i < 3000; ++i) digitos += std::to_string(i * 7919) + " FACE\r\n";
+  const std::string longa(40000, 'x');
+  struct {
+    const char* nome;
+    std::string bytes;
+    std::vector<int> paginas;
+  } casos[] = {
+      {"lf_e_crlf", muitas, {65001}},
+      {"cr_soltos", "a\rb\r\nc\r\r\nd\r\n\re\n\r\r\nf\r", {65001, 1252}},
+      {"ctrl_z_no_meio", "um\r\ndois\x1A" "tres\r\nquatro\r\n\x1A\x1A" "cinco\r\n", {65001, 1252}},
+      {"utf8_invalido_no_fim_da_linha", "ab\xC3\r\ncd\xE2\x82\nef\xF0\x9F\x98\r\n\xED\xA0\x80\r\n", {65001, 1252}},
+      {"quatro_bytes", "\xF0\x9F\x98\x80 x\r\n\xF0\x9F\x98\x80\n", {65001}},
+      {"linha_maior_que_um_bloco", "a\r\n" + longa + "\r\nb\r\n" + longa + "\n", {65001, 1252}},
+      // U+FFD6 + '4' = LF: refused at line 5001, after whole blocks passed.
+      {"recusa_depois_de_blocos", muitas.substr(0, muitas.find("linha 5000")) + "\xEF\xBF\x96\r\n" + muitas,
+       {65001}},
+      // U+FFEB + '4' = U+001F: looks like a line end at first, and is none.
+      {"controle_que_nao_quebra", "a\r\n\xEF\xBF\xAB\r\nb\r\n", {65001}},
+      {"recusa_em_1252", digitos + "abc\r\n" + digitos, {1252}},
+      {"digitos_em_1252", digitos, {1252}},
+  };
+  for (const auto& caso : casos) {
+    for (int pagina : caso.paginas) {
+      ambiente_ = teste::AmbienteCom(pagina);
+      Gravar(original_, caso.bytes);
+      for (bool cifrar : {true, false}) {
+        SCOPED_TRACE(std::string(caso.nome) + " " + std::to_string(pagina) + (cifrar ? " cifrar" : " decifrar"));
+        const LinhaALinha esperado = UmaAUma(cifrar, original_, ambiente_);
+        std::size_t recusada = 0;
+        try {
+          if (cifrar)
+            CriptografarArquivo(Texto(original_), Texto(resultado_), kChave, ambiente_, avisos_);
+          else
+            DescriptografarArquivo(Texto(original_), Texto(resultado_), kChave, ambiente_, avisos_);
+        } catch (const ErroDeCriptografia& e) {
+          recusada = e.Linha;
+        }
+        EXPECT_EQ(recusada, esperado.recusada);
+        EXPECT_EQ(Conteudo(resultado_), esperado.bytes);
+      }
+    }
+  }
+}
+
 TEST_F(Comandos, ChaveVaziaRecusadaAntesDeAbrirQualquerArquivo) {
   Gravar(original_, "abc\r\n");
   for (auto comando : {&CriptografarArquivo, &DescriptografarArquivo}) {
