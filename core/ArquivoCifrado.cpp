@@ -43,8 +43,8 @@ struct LinhasCifradas {
 // Shifts each line of `u` (read by LerLinhasInteiras: every line ends in LF
 // or CR LF, a CR elsewhere belongs to no line) with the key from its start,
 // and writes it at `v` followed by CR LF: one pass for the line scan and the
-// shift. `v` has room for twice the units of `u` and eight more; `chave` is
-// the key laid out for as many units as `u` has and eight more.
+// shift. `v` has room for twice the units of `u` and sixteen more; `chave`
+// is the key laid out for as many units as `u` has and sixteen more.
 template <Sentido S>
 LinhasCifradas CifrarLinhas(std::span<const char16_t> u, char16_t* v, const char16_t* chave) {
   LinhasCifradas r;
@@ -62,31 +62,37 @@ LinhasCifradas CifrarLinhas(std::span<const char16_t> u, char16_t* v, const char
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi16(0x0A), cr = _mm_set1_epi16(0x0D);
   const __m128i abaixoDeEspaco = _mm_set1_epi16(0x1F), zero = _mm_setzero_si128();
-  unsigned controle = 0;
+  auto marcas = [&](__m128i x) { return _mm_or_si128(_mm_cmpeq_epi16(x, lf), _mm_cmpeq_epi16(x, cr)); };
+  auto baixos = [&](__m128i y) { return _mm_cmpeq_epi16(_mm_subs_epu16(y, abaixoDeEspaco), zero); };
+  __m128i controles = zero;
+  unsigned controlesAntesDoFim = 0;
   while (p < fim) {
-    // Eight units at a time, read beyond a line end too (the text is
-    // followed by eight readable units): what lies beyond is written over.
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chave + k));
-    const __m128i y = S == Sentido::Cifrar ? _mm_add_epi16(x, c) : _mm_sub_epi16(x, c);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), y);
-    const auto marcas =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(x, lf), _mm_cmpeq_epi16(x, cr))));
-    const auto baixos = S == Sentido::Cifrar
-                            ? static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(y, abaixoDeEspaco), zero)))
-                            : 0u;
-    if (marcas == 0) {
-      controle |= baixos;
-      p += 8;
-      o += 8;
-      k += 8;
+    // Sixteen units at a time, read beyond a line end too (the text is
+    // followed by sixteen readable units): what lies beyond is written over.
+    const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+    const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chave + k));
+    const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chave + k + 8));
+    const __m128i y0 = S == Sentido::Cifrar ? _mm_add_epi16(x0, c0) : _mm_sub_epi16(x0, c0);
+    const __m128i y1 = S == Sentido::Cifrar ? _mm_add_epi16(x1, c1) : _mm_sub_epi16(x1, c1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), y0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), y1);
+    // One bit a unit.
+    const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(marcas(x0), marcas(x1))));
+    if (m == 0) {
+      if constexpr (S == Sentido::Cifrar) controles = _mm_or_si128(controles, _mm_or_si128(baixos(y0), baixos(y1)));
+      p += 16;
+      o += 16;
+      k += 16;
       continue;
     }
-    const auto antes = static_cast<unsigned>(__builtin_ctz(marcas));  // two mask bits a unit
-    controle |= baixos & ((1u << antes) - 1);
-    p += antes / 2;
-    o += antes / 2;
-    k += antes / 2;
+    const auto antes = static_cast<unsigned>(__builtin_ctz(m));
+    if constexpr (S == Sentido::Cifrar)
+      controlesAntesDoFim |= static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(baixos(y0), baixos(y1)))) &
+                             ((1u << antes) - 1);
+    p += antes;
+    o += antes;
+    k += antes;
     if (*p == u'\n') {
       ++p;
       terminar();
@@ -97,7 +103,7 @@ LinhasCifradas CifrarLinhas(std::span<const char16_t> u, char16_t* v, const char
       ++p;  // a CR inside the line is dropped, the key goes on
     }
   }
-  r.controle = controle != 0;
+  r.controle = controlesAntesDoFim != 0 || _mm_movemask_epi8(controles) != 0;
 #else
   while (p < fim) {
     const char16_t x = *p;
@@ -124,7 +130,7 @@ void Transformar(const std::u16string& original, const std::u16string& resultado
   // Refused before anything is touched; the key itself is never shown.
   if (chave.empty()) throw std::invalid_argument("A chave de criptografia está vazia.");
 
-  constexpr std::size_t kFolga = 8;
+  constexpr std::size_t kFolga = 16;
   const ChaveRepetida chaveRepetida(
       chave, std::max(ArquivoTexto::kMaximoDeUnidadesPorPedaco, ArquivoTexto::kMaximoDeUnidadesPorBloco + kFolga));
   const auto cifrados = std::make_unique_for_overwrite<char16_t[]>(2 * ArquivoTexto::kMaximoDeUnidadesPorBloco + kFolga);

@@ -40,7 +40,7 @@ static_assert(kCapacidadeDoTexto <= ArquivoTexto::kMaximoDeUnidadesPorPedaco);
 // most twice as many units (every line may gain a CR).
 constexpr std::size_t kBytesPorBloco = 16 * 1024;
 static_assert(LeitorDePagina::MaximoDeUnidades(kBytesPorBloco) <= ArquivoTexto::kMaximoDeUnidadesPorBloco);
-constexpr std::size_t kFolgaDoBloco = 8;  // units readable after a block's text
+constexpr std::size_t kFolgaDoBloco = 16;  // units readable after a block's text
 // The written bytes go out at 64 KiB; room for one more encoded piece and a
 // line end, or for a block of lines, beyond that.
 constexpr std::size_t kCapacidadeDaSaida =

@@ -78,7 +78,7 @@ class ArquivoTexto {
   // 16 KiB of bytes), one after another, each ending in the units LF or
   // CR LF as read and holding any other CR as read. Empty when not at the
   // start of a line, or when the next line is not whole there, is longer,
-  // or holds a Ctrl-Z: LerPedaco then takes it. At least eight more units
+  // or holds a Ctrl-Z: LerPedaco then takes it. At least sixteen more units
   // can be read after the text (their values are of no use). `exato` tells
   // that nothing was replaced in any of the lines. The lines stay unread
   // until ConfirmarLinhas, so the next read gives them again, in pieces.

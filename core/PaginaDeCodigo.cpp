@@ -150,6 +150,9 @@ class PaginaDeUmByte final : public ConversorDePagina {
       todosReversiveis_ = todosReversiveis_ && reversivel_[b];
     }
     for (std::size_t b = 0; b < 0x80; ++b) asciiIgual_ = asciiIgual_ && decodificacao_[b] == b && codificacao_[b] == b;
+    latin1Igual_ = asciiIgual_;
+    for (std::size_t b = 0xA0; b < 0x100; ++b)
+      latin1Igual_ = latin1Igual_ && decodificacao_[b] == b && codificacao_[b] == b;
   }
 
   std::unique_ptr<LeitorDePagina> NovoLeitor() override;
@@ -157,15 +160,18 @@ class PaginaDeUmByte final : public ConversorDePagina {
 
   // The units of `n` bytes at `d`; `exato` turns false at a byte that would
   // not come back. ASCII runs, which every page here reads as themselves,
-  // sixteen at a time.
+  // sixteen at a time; in pages that read A0..FF as themselves too (1252,
+  // ISO-8859-1, ISO-8859-15 ...), runs without 80..9F as well.
   char16_t* Decodificar(const unsigned char* s, std::size_t n, char16_t* d, bool& exato) const {
     std::size_t i = 0;
 #if defined(__SSE2__)
     if (asciiIgual_) {
       const __m128i zero = _mm_setzero_si128();
+      // As signed bytes, 80..9F are those below A0 (-96); ASCII is positive.
+      const __m128i a0 = latin1Igual_ ? _mm_set1_epi8(-96) : _mm_set1_epi8(0);
       while (n - i >= 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        if (_mm_movemask_epi8(x) != 0) {
+        if (_mm_movemask_epi8(_mm_cmplt_epi8(x, a0)) != 0) {
           for (std::size_t k = 0; k < 16; ++k) d[k] = decodificacao_[s[i + k]];
           if (!todosReversiveis_) exato = exato && Reversiveis(s + i, 16);
         } else {
@@ -184,19 +190,40 @@ class PaginaDeUmByte final : public ConversorDePagina {
 
   // The bytes of `n` units at `d`. A high surrogate at the end is left to
   // the caller, who knows whether its low half follows: returns where it
-  // stopped in `lidos`.
+  // stopped in `lidos`. Eight units at a time where they are all their own
+  // bytes: ASCII, and in the pages that hold A0..FF as themselves, those.
   char* Codificar(const char16_t* t, std::size_t n, char* d, bool& exato, std::size_t& lidos) {
     std::size_t i = 0;
     while (i < n) {
       std::size_t fimDoBloco = n;
 #if defined(__SSE2__)
       if (asciiIgual_ && n - i >= 8) {
-        // Eight units below 0x80 become their eight bytes at once; eight
+        // Units that are their own bytes, sixteen or eight at once; eight
         // others go one by one before the next try.
+        const __m128i zero = _mm_setzero_si128();
+        const bool latin1 = latin1Igual_;
+        auto proprios = [&](__m128i x) {
+          if (latin1) {
+            // Below 0x100, and not 0x80..0x9F.
+            const __m128i baixos = _mm_cmpeq_epi16(_mm_and_si128(x, _mm_set1_epi16(static_cast<short>(0xFF00))), zero);
+            const __m128i controles =
+                _mm_cmpeq_epi16(_mm_and_si128(x, _mm_set1_epi16(static_cast<short>(0xFFE0))), _mm_set1_epi16(0x80));
+            return _mm_andnot_si128(controles, baixos);
+          }
+          // Unsigned: a unit above 0x7F stays non-zero after the subtraction.
+          return _mm_cmpeq_epi16(_mm_subs_epu16(x, _mm_set1_epi16(0x7F)), zero);
+        };
+        while (n - i >= 16) {
+          const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+          const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + 8));
+          if (_mm_movemask_epi8(_mm_and_si128(proprios(a), proprios(b))) != 0xFFFF) break;
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(a, b));
+          i += 16;
+          d += 16;
+        }
+        if (n - i < 8) continue;
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
-        // Unsigned: a unit above 0x7F stays non-zero after the subtraction.
-        const __m128i acima = _mm_subs_epu16(x, _mm_set1_epi16(0x7F));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(acima, _mm_setzero_si128())) == 0xFFFF) {
+        if (_mm_movemask_epi8(proprios(x)) == 0xFFFF) {
           _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(x, x));
           i += 8;
           d += 8;
@@ -287,6 +314,7 @@ class PaginaDeUmByte final : public ConversorDePagina {
   bool reversivel_[256];
   bool todosReversiveis_;
   bool asciiIgual_ = true;  // bytes below 0x80 are the units of the same value, both ways
+  bool latin1Igual_ = false;  // and so are A0..FF
   std::unique_ptr<std::uint16_t[]> codificacao_;
 };
 

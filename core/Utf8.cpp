@@ -7,10 +7,9 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
-#if defined(__GNUC__) && !defined(__SSSE3__)
-#define DRELVANO_SSSE3_EM_TEMPO_DE_EXECUCAO 1
-#include <tmmintrin.h>
 #endif
+#ifdef DRELVANO_UTF8_SSSE3
+#include "Utf8Ssse3.h"
 #endif
 
 namespace drelvano {
@@ -255,6 +254,32 @@ inline bool CodificarBloco(const char16_t* t, char*& d) {
 
 #endif
 
+#ifdef DRELVANO_UTF8_SSSE3
+// Every x86-64 processor since 2006 has SSSE3, but SSE2 is the baseline, so
+// it is asked for at run time; asked while the program starts, perhaps
+// before the run-time library has looked at the processor itself: hence the
+// explicit init.
+const bool kTemSsse3 = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
+#else
+constexpr bool kTemSsse3 = false;
+#endif
+
+std::size_t DecodificarAteDoisBytes([[maybe_unused]] const unsigned char* s, [[maybe_unused]] std::size_t n,
+                                    [[maybe_unused]] char16_t*& d) {
+#ifdef DRELVANO_UTF8_SSSE3
+  if (kTemSsse3) return utf8_ssse3::DecodificarAteDoisBytes(s, n, d);
+#endif
+  return 0;
+}
+
+std::size_t CodificarAteDoisBytes([[maybe_unused]] const char16_t* t, [[maybe_unused]] std::size_t n,
+                                  [[maybe_unused]] char*& d) {
+#ifdef DRELVANO_UTF8_SSSE3
+  if (kTemSsse3) return utf8_ssse3::CodificarAteDoisBytes(t, n, d);
+#endif
+  return 0;
+}
+
 // Decodes s[i..n) into d; stops at n, or at a sequence cut by n, whose
 // start it returns.
 std::size_t DecodificarCorpo(const unsigned char* s, std::size_t n, std::size_t i, char16_t*& d, bool& exato) {
@@ -270,7 +295,11 @@ std::size_t DecodificarCorpo(const unsigned char* s, std::size_t n, std::size_t 
       d += 16;
       continue;
     }
-    if (std::size_t tomados = DecodificarBloco(s + i, d)) {
+    if (const std::size_t tomados = DecodificarAteDoisBytes(s + i, n - i, d)) {
+      i += tomados;
+      continue;
+    }
+    if (const std::size_t tomados = DecodificarBloco(s + i, d)) {
       i += tomados;
       continue;
     }
@@ -323,65 +352,6 @@ std::size_t DecodificarCorpo(const unsigned char* s, std::size_t n, std::size_t 
 
 // Encodes t[i..n) into d; stops at n, or at a high surrogate that ends the
 // n, whose place it returns.
-#if defined(__SSE2__) && defined(DRELVANO_SSSE3_EM_TEMPO_DE_EXECUCAO)
-
-// Units below U+0800 take one or two bytes; with SSSE3's byte shuffle eight
-// of them are packed at once. Every x86-64 processor since 2006 has it, but
-// SSE2 is the baseline, so it is asked for at run time.
-// Asked while the program starts, perhaps before the run-time library has
-// looked at the processor itself: hence the explicit init.
-const bool kTemSsse3 = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
-
-// For each set of two-byte lanes among eight, the bytes to keep, in order.
-struct TabelaDeCompactacao {
-  alignas(16) unsigned char indices[256][16];
-  unsigned char tamanhos[256];
-  constexpr TabelaDeCompactacao() : indices{}, tamanhos{} {
-    for (unsigned m = 0; m < 256; ++m) {
-      unsigned k = 0;
-      for (unsigned lane = 0; lane < 8; ++lane) {
-        indices[m][k++] = static_cast<unsigned char>(2 * lane);
-        if ((m >> lane) & 1u) indices[m][k++] = static_cast<unsigned char>(2 * lane + 1);
-      }
-      tamanhos[m] = static_cast<unsigned char>(k);
-      for (; k < 16; ++k) indices[m][k] = 0x80;
-    }
-  }
-};
-constexpr TabelaDeCompactacao kCompactacao;
-
-// Eight units, every one below U+0800, as their bytes at d (16 writable).
-__attribute__((target("ssse3"))) inline char* CodificarOitoAteDoisBytes(__m128i u, char* d) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i um = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
-  const __m128i lider = _mm_or_si128(_mm_set1_epi16(0xC0), _mm_srli_epi16(u, 6));
-  const __m128i primeiro = _mm_or_si128(_mm_and_si128(um, u), _mm_andnot_si128(um, lider));
-  const __m128i segundo = _mm_or_si128(_mm_set1_epi16(0x80), _mm_and_si128(u, _mm_set1_epi16(0x3F)));
-  const __m128i pares = _mm_or_si128(primeiro, _mm_slli_epi16(segundo, 8));
-  const unsigned dois = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(um, zero))) & 0xFFu;
-  const __m128i ordem = _mm_load_si128(reinterpret_cast<const __m128i*>(kCompactacao.indices[dois]));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(pares, ordem));
-  return d + kCompactacao.tamanhos[dois];
-}
-
-// Sixteen units at t: their bytes at d when all are below U+0800 (true).
-inline bool CodificarBlocoAteDoisBytes(const char16_t* t, char*& d) {
-  if (!kTemSsse3) return false;
-  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
-  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 8));
-  const __m128i altos = _mm_set1_epi16(static_cast<short>(0xF800));
-  if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), altos), _mm_setzero_si128())) != 0xFFFF)
-    return false;
-  d = CodificarOitoAteDoisBytes(b, CodificarOitoAteDoisBytes(a, d));
-  return true;
-}
-
-#else
-
-inline bool CodificarBlocoAteDoisBytes(const char16_t*, char*&) { return false; }
-
-#endif
-
 std::size_t CodificarCorpo(const char16_t* t, std::size_t n, std::size_t i, char*& d, bool& exato) {
 #ifdef __SSE2__
   const std::size_t inicio = i;
@@ -396,7 +366,11 @@ std::size_t CodificarCorpo(const char16_t* t, std::size_t n, std::size_t i, char
       d += 16;
       continue;
     }
-    if (CodificarBlocoAteDoisBytes(t + i, d) || CodificarBloco(t + i, d)) {
+    if (const std::size_t tomadas = CodificarAteDoisBytes(t + i, n - i, d)) {
+      i += tomadas;
+      continue;
+    }
+    if (CodificarBloco(t + i, d)) {
       i += 16;
       continue;
     }
@@ -422,7 +396,7 @@ std::size_t CodificarCorpo(const char16_t* t, std::size_t n, std::size_t i, char
     if (resta > 0) std::memcpy(bloco, t + i, resta * sizeof(char16_t));
     char bytes[64];
     char* b = bytes;
-    if (CodificarBlocoAteDoisBytes(bloco, b) || CodificarBloco(bloco, b)) {
+    if (CodificarAteDoisBytes(bloco, 16, b) == 16 || CodificarBloco(bloco, b)) {
       const auto quantos = static_cast<std::size_t>(b - bytes) - (16 - resta);
       std::memcpy(d, bytes, quantos);
       d += quantos;
