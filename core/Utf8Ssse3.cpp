@@ -66,13 +66,11 @@ std::size_t DecodificarAteDoisBytes(const unsigned char* s, std::size_t n, char1
     const unsigned mc = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(b0, _mm_set1_epi8(-64))));
     const unsigned m2 = static_cast<unsigned>(_mm_movemask_epi8(lider));
     // Every byte ASCII, a lead or a continuation, and continuations right
-    // after the leads, the last lead's perhaps beyond the sixteen.
-    if ((mc | m2) != altos || mc != ((m2 << 1) & 0xFFFF)) break;
-    std::size_t tomados = 16;
-    if (m2 & 0x8000) {
-      if ((s[i + 16] & 0xC0) != 0x80) break;
-      tomados = 15;
-    }
+    // after the leads, the last lead's perhaps the seventeenth byte. Without
+    // branches on where the leads fall, which in mixed text is anywhere.
+    const unsigned decimoSetimo = (s[i + 16] & 0xC0u) == 0x80u ? 1u << 16 : 0u;
+    if ((mc | m2) != altos || (mc | decimoSetimo) != m2 << 1) break;
+    const std::size_t tomados = 16 - (m2 >> 15);
     const __m128i b1 = Carregar(s + i + 1);
     const unsigned fica = ~mc & ((1u << tomados) - 1);
     for (int h = 0; h < 2; ++h) {
