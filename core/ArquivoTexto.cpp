@@ -18,8 +18,10 @@
 namespace drelvano {
 namespace {
 
-// Large pieces: one read or write per 64 KiB, whatever the lines.
-constexpr std::size_t kTamanhoDoBuffer = 64 * 1024;
+// Large pieces: one read per 64 KiB and one write per 256 KiB, whatever the
+// lines (writing, the larger pieces cost the kernel less per byte).
+constexpr std::size_t kTamanhoDaLeitura = 64 * 1024;
+constexpr std::size_t kTamanhoDaEscrita = 256 * 1024;
 
 constexpr char kCtrlZ = 0x1A;
 
@@ -41,10 +43,10 @@ static_assert(kCapacidadeDoTexto <= ArquivoTexto::kMaximoDeUnidadesPorPedaco);
 constexpr std::size_t kBytesPorBloco = 16 * 1024;
 static_assert(LeitorDePagina::MaximoDeUnidades(kBytesPorBloco) <= ArquivoTexto::kMaximoDeUnidadesPorBloco);
 constexpr std::size_t kFolgaDoBloco = 16;  // units readable after a block's text
-// The written bytes go out at 64 KiB; room for one more encoded piece and a
+// The written bytes go out at 256 KiB; room for one more encoded piece and a
 // line end, or for a block of lines, beyond that.
 constexpr std::size_t kCapacidadeDaSaida =
-    kTamanhoDoBuffer + std::max(EscritorDePagina::MaximoDeBytes(kUnidadesPorPedaco) + 2,
+    kTamanhoDaEscrita + std::max(EscritorDePagina::MaximoDeBytes(kUnidadesPorPedaco) + 2,
                                 EscritorDePagina::MaximoDeBytes(2 * ArquivoTexto::kMaximoDeUnidadesPorBloco));
 
 // The most bytes one code unit takes in any page: 3 in UTF-8 (a 4-byte
@@ -155,7 +157,7 @@ struct ArquivoTexto::Estado {
   std::unique_ptr<char16_t[]> bloco;  // the text of whole lines read at once
   std::size_t bytesDoBloco = 0;       // their bytes, until confirmed
 
-  // Writing: the encoded bytes, written out once 64 KiB are here.
+  // Writing: the encoded bytes, written out once 256 KiB are here.
   std::unique_ptr<EscritorDePagina> escritor;
   std::unique_ptr<char[]> saida;
   std::size_t usados = 0;
@@ -172,7 +174,7 @@ struct ArquivoTexto::Estado {
     posicao = quantidade = 0;
     if (fimDoArquivo) return false;
     if (fd < 0) LancarErroES(kErroIdentificadorInvalido);
-    quantidade = LerDoDescritor(fd, entrada.get(), kTamanhoDoBuffer);
+    quantidade = LerDoDescritor(fd, entrada.get(), kTamanhoDaLeitura);
     fimDoArquivo = quantidade == 0;
     return !fimDoArquivo;
   }
@@ -240,7 +242,7 @@ struct ArquivoTexto::Estado {
     saida[usados++] = '\n';
     inicioDaLinha = usados;
     linhaNoArquivo = false;
-    if (usados >= kTamanhoDoBuffer) Despejar();
+    if (usados >= kTamanhoDaEscrita) Despejar();
   }
 
   void Desfazer() {
@@ -349,7 +351,7 @@ void ArquivoTexto::AbrirLeitura(std::u16string_view caminho) {
     e.arquivo = AbrirParaLeitura(nativo);
     e.fd = e.arquivo.Descritor();
   }
-  if (!e.entrada) e.entrada = std::make_unique_for_overwrite<char[]>(kTamanhoDoBuffer);
+  if (!e.entrada) e.entrada = std::make_unique_for_overwrite<char[]>(kTamanhoDaLeitura);
   if (!e.texto) e.texto = std::make_unique_for_overwrite<char16_t[]>(kCapacidadeDoTexto);
   if (!e.bloco)
     e.bloco = std::make_unique<char16_t[]>(ArquivoTexto::kMaximoDeUnidadesPorBloco + kFolgaDoBloco);
@@ -497,7 +499,7 @@ bool ArquivoTexto::EscreverLinhasInteiras(std::u16string_view texto, bool exigir
   e.usados = static_cast<std::size_t>(fim - e.saida.get());
   e.inicioDaLinha = e.usados;
   e.linhaNoArquivo = false;
-  if (e.usados >= kTamanhoDoBuffer) e.Despejar();
+  if (e.usados >= kTamanhoDaEscrita) e.Despejar();
   return true;
 }
 

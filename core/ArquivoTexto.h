@@ -110,7 +110,7 @@ class ArquivoTexto {
   bool EscreverLinhasInteiras(std::u16string_view texto, bool exigirVolta);
   // Drops what was written of the line being written: from the buffer, and
   // from a result that is a regular file, cut back to where the line began.
-  // From a pipe what has gone out (whole 64 KiB pieces) cannot come back.
+  // From a pipe what has gone out (whole pieces of 256 KiB or more) cannot come back.
   void DesfazerLinha();
   // The text in the code page, then CR LF.
   void EscreverLinha(std::u16string_view linha);
