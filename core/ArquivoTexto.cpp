@@ -42,7 +42,6 @@ static_assert(kCapacidadeDoTexto <= ArquivoTexto::kMaximoDeUnidadesPorPedaco);
 // most twice as many units (every line may gain a CR).
 constexpr std::size_t kBytesPorBloco = 16 * 1024;
 static_assert(LeitorDePagina::MaximoDeUnidades(kBytesPorBloco) <= ArquivoTexto::kMaximoDeUnidadesPorBloco);
-constexpr std::size_t kFolgaDoBloco = 16;  // units readable after a block's text
 // The written bytes go out at 256 KiB; room for one more encoded piece and a
 // line end, or for a block of lines, beyond that.
 constexpr std::size_t kCapacidadeDaSaida =
@@ -354,7 +353,7 @@ void ArquivoTexto::AbrirLeitura(std::u16string_view caminho) {
   if (!e.entrada) e.entrada = std::make_unique_for_overwrite<char[]>(kTamanhoDaLeitura);
   if (!e.texto) e.texto = std::make_unique_for_overwrite<char16_t[]>(kCapacidadeDoTexto);
   if (!e.bloco)
-    e.bloco = std::make_unique<char16_t[]>(ArquivoTexto::kMaximoDeUnidadesPorBloco + kFolgaDoBloco);
+    e.bloco = std::make_unique<char16_t[]>(ArquivoTexto::kMaximoDeUnidadesPorBloco + ArquivoTexto::kFolgaDoBloco);
   e.noInicioDaLinha = true;
   e.bytesDoBloco = 0;
   e.posicao = e.quantidade = 0;

@@ -46,8 +46,10 @@ class ArquivoTexto {
  public:
   // The most code units a piece read by LerPedaco holds.
   static constexpr std::size_t kMaximoDeUnidadesPorPedaco = 16 * 1024 + 4;
-  // The most code units LerLinhasInteiras gives at once.
+  // The most code units LerLinhasInteiras gives at once, and how many more
+  // can be read after them.
   static constexpr std::size_t kMaximoDeUnidadesPorBloco = 16 * 1024 + 1;
+  static constexpr std::size_t kFolgaDoBloco = 32;
 
   explicit ArquivoTexto(const AmbienteDeTexto& ambiente);
   ~ArquivoTexto();  // closes quietly, without flushing failures
@@ -78,7 +80,7 @@ class ArquivoTexto {
   // 16 KiB of bytes), one after another, each ending in the units LF or
   // CR LF as read and holding any other CR as read. Empty when not at the
   // start of a line, or when the next line is not whole there, is longer,
-  // or holds a Ctrl-Z: LerPedaco then takes it. At least sixteen more units
+  // or holds a Ctrl-Z: LerPedaco then takes it. kFolgaDoBloco more units
   // can be read after the text (their values are of no use). `exato` tells
   // that nothing was replaced in any of the lines. The lines stay unread
   // until ConfirmarLinhas, so the next read gives them again, in pieces.

@@ -1,0 +1,28 @@
+#pragma once
+// The cipher over many whole lines at once, as the file commands read them:
+// the line scan and the shift in one pass.
+
+#include <cstddef>
+#include <span>
+
+namespace drelvano {
+
+// What a run of whole lines became.
+struct LinhasCifradas {
+  std::size_t unidades = 0;  // written
+  std::size_t linhas = 0;
+  bool controle = false;  // a shifted unit below U+0020, which may end a line
+};
+
+// Units that must be readable after the text and after the key's units, and
+// writable after twice the text's units.
+inline constexpr std::size_t kFolgaDasLinhas = 32;
+
+// Shifts each line of `u` (as ArquivoTexto::LerLinhasInteiras gives them:
+// every line ends in LF or CR LF, a CR elsewhere belongs to no line and is
+// dropped) with the key from its start, and writes it at `v` followed by
+// CR LF. `chave` is the key laid out for as many units as `u` has.
+LinhasCifradas CriptografarLinhas(std::span<const char16_t> u, char16_t* v, const char16_t* chave);
+LinhasCifradas DescriptografarLinhas(std::span<const char16_t> u, char16_t* v, const char16_t* chave);
+
+}  // namespace drelvano
