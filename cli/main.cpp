@@ -9,8 +9,11 @@
 #include "Descompactacao.h"
 #include "RelatorioDeErro.h"
 #include "SeparadoresDoLocal.h"
+#include "Sistema.h"
 #include "Texto.h"
+#include "Utf8.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <exception>
@@ -20,6 +23,10 @@
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -46,16 +53,70 @@ constexpr const char* kUsoTexto =
     "  --configuracao lê sempre um arquivo com nome; \"-\" e o vazio são recusados.\n"
     "Um arquivo ou pasta que se chama \"-\" é \"./-\".\n";
 
-// The first write to standard output that failed, as its errno; checked
-// before the program ends, so that a lost notice never ends in success.
+// The first write to standard output that failed, as the system's code
+// (errno, GetLastError); checked before the program ends, so that a lost
+// notice never ends in success.
 int gErroNaSaida = 0;
 
+#ifdef _WIN32
+// Text for a console goes to it as UTF-16, so that it shows whatever the
+// console's code page; to a pipe or a file as UTF-8. Through the handles
+// themselves, as the text files are: the C runtime would turn LF into CR LF.
+bool Escrever(std::FILE* fluxo, std::string_view texto) {
+  HANDLE h = ::GetStdHandle(fluxo == stdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  if (h == nullptr || h == INVALID_HANDLE_VALUE) {
+    ::SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  DWORD modo = 0;
+  if (::GetConsoleMode(h, &modo)) {
+    std::u16string unidades;
+    DecodificarUtf8(texto, unidades);
+    for (std::size_t feitos = 0; feitos < unidades.size();) {
+      DWORD escritos = 0;
+      const DWORD pedido = static_cast<DWORD>(std::min<std::size_t>(unidades.size() - feitos, 8192));
+      if (!::WriteConsoleW(h, unidades.data() + feitos, pedido, &escritos, nullptr) || escritos == 0) return false;
+      feitos += escritos;
+    }
+    return true;
+  }
+  while (!texto.empty()) {
+    DWORD escritos = 0;
+    const DWORD pedido = static_cast<DWORD>(std::min<std::size_t>(texto.size(), 1u << 30));
+    if (!::WriteFile(h, texto.data(), pedido, &escritos, nullptr)) return false;
+    if (escritos == 0) {
+      ::SetLastError(ERROR_DISK_FULL);
+      return false;
+    }
+    texto.remove_prefix(escritos);
+  }
+  return true;
+}
+
+void Linha(std::FILE* fluxo, std::string_view texto) {
+  const bool escrito = Escrever(fluxo, std::string(texto) + '\n');
+  if (!escrito && fluxo == stdout && gErroNaSaida == 0) {
+    const DWORD erro = ::GetLastError();
+    gErroNaSaida = erro != 0 ? static_cast<int>(erro) : ERROR_WRITE_FAULT;
+  }
+}
+
+void Texto(std::FILE* fluxo, std::string_view texto) {
+  if (!Escrever(fluxo, texto) && fluxo == stdout && gErroNaSaida == 0) {
+    const DWORD erro = ::GetLastError();
+    gErroNaSaida = erro != 0 ? static_cast<int>(erro) : ERROR_WRITE_FAULT;
+  }
+}
+#else
 void Linha(std::FILE* fluxo, std::string_view texto) {
   errno = 0;
   const bool escrito = std::fwrite(texto.data(), 1, texto.size(), fluxo) == texto.size() &&
                        std::fputc('\n', fluxo) != EOF && std::fflush(fluxo) == 0;
   if (!escrito && fluxo == stdout && gErroNaSaida == 0) gErroNaSaida = errno != 0 ? errno : EIO;
 }
+
+void Texto(std::FILE* fluxo, const char* texto) { std::fputs(texto, fluxo); }
+#endif
 
 void Linha(std::FILE* fluxo, const std::u16string& texto) { Linha(fluxo, Utf8DeUtf16(texto)); }
 
@@ -93,27 +154,40 @@ std::u16string CaminhoDoArgumento(const std::string& argumento) {
   return TextoDeCaminhoNativo(argumento);
 }
 
+// The file or folder an argument names. On Windows the arguments came as
+// UTF-16 and are held as UTF-8 until here.
+std::filesystem::path ArquivoDoArgumento(const std::string& argumento) {
+#ifdef _WIN32
+  return std::filesystem::path(TextoDeCaminhoNativo(argumento));
+#else
+  return std::filesystem::path(argumento);
+#endif
+}
+
+// A name of the folder as the file system spells it, for printing.
+std::string NomeImpresso(const NomeNativo& nome) { return Utf8DoCaminho(std::filesystem::path(nome)); }
+
 bool SemNome(const std::string& argumento) { return argumento.empty() || argumento == "-"; }
 
 int Uso(const std::string& problema) {
   if (!problema.empty()) Linha(stderr, "drelvano-cli: " + problema);
-  std::fputs(kUsoTexto, stderr);
+  Texto(stderr, kUsoTexto);
   return kUso;
 }
 
 int Descompactar(const std::vector<std::string>& args) {
-  const std::filesystem::path pasta(args.empty() || args[0].empty() ? std::string(".") : args[0]);
+  const std::filesystem::path pasta = ArquivoDoArgumento(args.empty() || args[0].empty() ? std::string(".") : args[0]);
   std::error_code erro;
   const auto estado = std::filesystem::status(pasta, erro);
   // The window finds nothing in a folder it cannot list; a script is told.
   auto naoListavel = [&](const std::error_code& e) {
-    Linha(stderr, "Não foi possível listar a pasta " + pasta.string() + ": " + MotivoDoErrno(e.value()) + ".");
+    Linha(stderr, "Não foi possível listar a pasta " + Utf8DoCaminho(pasta) + ": " + MotivoDoErrno(e.value()) + ".");
     return kFalha;
   };
   if (erro && erro != std::errc::no_such_file_or_directory && erro != std::errc::not_a_directory)
     return naoListavel(erro);
   if (!std::filesystem::is_directory(estado)) {
-    Linha(stderr, "Pasta não encontrada: " + pasta.string() + ".");
+    Linha(stderr, "Pasta não encontrada: " + Utf8DoCaminho(pasta) + ".");
     return kFalha;
   }
   {
@@ -123,9 +197,9 @@ int Descompactar(const std::vector<std::string>& args) {
 
   AvisosDoTerminal avisos(false);
   bool falhou = false;
-  DescompactarTudo(pasta, avisos, [&](const std::string& nome, const std::string& restaurado, bool ok) {
+  DescompactarTudo(pasta, avisos, [&](const NomeNativo& nome, const NomeNativo& restaurado, bool ok) {
     // Names as the file system spells them, byte for byte.
-    Linha(stdout, nome + (ok ? " -> " + restaurado : ": falhou"));
+    Linha(stdout, NomeImpresso(nome) + (ok ? " -> " + NomeImpresso(restaurado) : ": falhou"));
     falhou = falhou || !ok;
   });
   return falhou ? kFalha : kSucesso;
@@ -158,7 +232,7 @@ int Principal(const std::vector<std::string>& args, FluxosPadrao fluxos) {
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
-      std::fputs(kUsoTexto, stdout);
+      Texto(stdout, kUsoTexto);
       return kSucesso;
     }
     if (a == "--version") {
@@ -168,7 +242,7 @@ int Principal(const std::vector<std::string>& args, FluxosPadrao fluxos) {
     if (a == "--configuracao") {
       if (++i == args.size()) return Uso("--configuracao pede um arquivo");
       if (SemNome(args[i])) return Uso("--configuracao lê sempre um arquivo com nome");
-      arquivoDeConfiguracao = std::filesystem::path(args[i]);
+      arquivoDeConfiguracao = ArquivoDoArgumento(args[i]);
       continue;
     }
     if (a == "--") {
@@ -202,7 +276,7 @@ int Principal(const std::vector<std::string>& args, FluxosPadrao fluxos) {
     if (arquivoDeConfiguracao) {
       std::error_code erro;
       if (std::filesystem::status(*arquivoDeConfiguracao, erro).type() == std::filesystem::file_type::not_found) {
-        Linha(stderr, "Arquivo de configuração não encontrado: " + arquivoDeConfiguracao->string() + ".");
+        Linha(stderr, "Arquivo de configuração não encontrado: " + Utf8DoCaminho(*arquivoDeConfiguracao) + ".");
         return kFalha;
       }
       arquivos = {*arquivoDeConfiguracao};
@@ -221,11 +295,13 @@ int Principal(const std::vector<std::string>& args, FluxosPadrao fluxos) {
 // reach its destination (a full disk, a closed descriptor), as the standard
 // tools do. Standard error is flushed and checked as far as it can be.
 int Concluir(int codigo) {
+#ifndef _WIN32
   errno = 0;
   if (std::ferror(stdout) && gErroNaSaida == 0) gErroNaSaida = EIO;
   if (std::fclose(stdout) != 0 && gErroNaSaida == 0) gErroNaSaida = errno != 0 ? errno : EIO;
+#endif
   if (gErroNaSaida != 0) {
-    Linha(stderr, "Não foi possível escrever na saída padrão: " + MotivoDoErrno(gErroNaSaida) + ".");
+    Linha(stderr, "Não foi possível escrever na saída padrão: " + MotivoDoErroDoSistema(gErroNaSaida) + ".");
     if (codigo == kSucesso) codigo = kFalha;
   }
   if ((std::fflush(stderr) != 0 || std::ferror(stderr)) && codigo == kSucesso) codigo = kFalha;
@@ -234,8 +310,20 @@ int Concluir(int codigo) {
 
 }  // namespace
 
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+  const FluxosPadrao fluxos = PrepararFluxosPadrao();
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    const std::wstring_view a(argv[i]);
+    args.push_back(Utf8DeUtf16(std::u16string(a.begin(), a.end())));
+  }
+  return Concluir(Principal(args, fluxos));
+}
+#else
 int main(int argc, char** argv) {
   // Before anything is opened, so that no file lands on a closed 0, 1 or 2.
   const FluxosPadrao fluxos = PrepararFluxosPadrao();
   return Concluir(Principal(std::vector<std::string>(argv + 1, argv + argc), fluxos));
 }
+#endif

@@ -1,13 +1,20 @@
 #pragma once
 // Opening, reading and writing files with the I/O codes and the share modes
-// that every file of the program follows. Linux has no share modes, so they
-// are emulated with flock(2): a reader holds a shared lock, a writer an
-// exclusive one, and a lock that cannot be had fails the open with code 32.
-// Programs that take no locks are not stopped.
+// that every file of the program follows.
+//
+// The file layer of the platform seam: what is declared here is implemented
+// once for POSIX (posix/Arquivo.cpp) and once for Windows (win32/Arquivo.cpp);
+// the path texts and the messages (Arquivo.cpp) are the same on both.
+// Windows has the share modes and the codes of its own. Linux has no share
+// modes, so they are emulated with flock(2): a reader holds a shared lock, a
+// writer an exclusive one, and a lock that cannot be had fails the open with
+// code 32. Programs that take no locks are not stopped.
 
 #include "EInOutError.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,10 +41,13 @@ inline constexpr int kErroNaoEhParaEscrita = 105;
 // The longest path text a file is opened with, in UTF-16 code units.
 inline constexpr std::size_t kTamanhoMaximoCaminho = 259;
 
-// The Windows-style code for an errno value met while opening, reading,
-// writing or closing. `caminho`, when given, tells ENOENT on a missing file
-// (2) from ENOENT on a missing folder (3).
-int CodigoDoErrno(int numero, const std::string& caminho = {});
+// A file as the system holds it open: a descriptor on POSIX, a HANDLE on
+// Windows (whose INVALID_HANDLE_VALUE is -1 too).
+using Identificador = std::intptr_t;
+inline constexpr Identificador kSemIdentificador = -1;
+
+// A name as the system takes it: bytes on POSIX, UTF-16 on Windows.
+using NomeNativo = std::filesystem::path::string_type;
 
 // The message of an EInOutError with this code.
 std::string MensagemDeErro(int codigo);
@@ -50,16 +60,26 @@ std::string MensagemDeErro(int codigo);
 // comes back byte for byte.
 std::u16string TextoDeCaminhoNativo(std::string_view bytes);
 
-// A path text as the file system takes it (UTF-8, U+DC80 to U+DCFF back to
-// their bytes), or nothing when it holds U+0000 or any other unpaired
+// A path text as a POSIX file system takes it (UTF-8, U+DC80 to U+DCFF back
+// to their bytes), or nothing when it holds U+0000 or any other unpaired
 // surrogate. No length limit.
 std::optional<std::string> CaminhoBemFormado(std::u16string_view caminho);
 
-// A path text as the file system takes it (UTF-8). Refuses, before anything
-// is touched, a text over 259 code units (3) and one holding U+0000 or an
-// unpaired surrogate other than an escaped byte (123). The empty text stays
-// empty.
-std::string CaminhoNativo(std::u16string_view caminho);
+// A path text as the system takes it, or nothing when the system cannot name
+// it: on POSIX CaminhoBemFormado; on Windows the code units themselves (an
+// unpaired surrogate is a unit like any other there), only U+0000 refused.
+// No length limit.
+std::optional<NomeNativo> NomeDoCaminho(std::u16string_view caminho);
+
+// A path text as the system takes it. Refuses, before anything is touched, a
+// text over 259 code units (3) and one that NomeDoCaminho refuses (123). The
+// empty text stays empty.
+NomeNativo CaminhoNativo(std::u16string_view caminho);
+
+// The existence test: the path names something that exists, links followed,
+// and is not a folder; a link counts only when its target can be read or is
+// in use. No length limit; an empty or malformed path gives false.
+bool ExisteArquivo(std::u16string_view caminho);
 
 // The standard streams that the process was started with.
 struct FluxosPadrao {
@@ -67,68 +87,82 @@ struct FluxosPadrao {
   bool saida = false;
 };
 
-// Called once at start, before any file is opened: a standard descriptor
-// (0, 1 or 2) that is closed is taken by /dev/null, so that no file opened
-// later lands on it and is taken for a standard stream; it is reported as
-// absent.
+// Called once at start, before any file is opened. POSIX: a standard
+// descriptor (0, 1 or 2) that is closed is taken by /dev/null, so that no
+// file opened later lands on it and is taken for a standard stream; it is
+// reported as absent. Windows: a standard handle that is missing, or has no
+// file type, is absent.
 FluxosPadrao PrepararFluxosPadrao();
 
-// A standard stream that is a regular file takes part in the share modes as
-// a file opened by path does: standard input under a shared lock, standard
-// output under an exclusive one (32 when it cannot be had). Standard input
-// and output that are the same file fail with 32 as well. The lock is
-// released by LiberarFluxo, the stream itself stays open.
-void TravarFluxo(int fd, bool escrita);
-void LiberarFluxo(int fd);
+// The standard input and output as the system names them.
+Identificador EntradaPadrao();
+Identificador SaidaPadrao();
 
-// read(2) and write(2) with the I/O codes, for descriptors that no
+// A standard stream that is a regular file takes part in the share modes as
+// a file opened by path does: standard input shared with readers only,
+// standard output with nothing (32 when that cannot be had). Standard input
+// and output that are the same file fail with 32 as well. The share mode is
+// given up by LiberarFluxo, the stream itself stays open.
+void TravarFluxo(Identificador fd, bool escrita);
+void LiberarFluxo(Identificador fd);
+
+// Reading and writing with the I/O codes, also for files that no
 // ArquivoAberto owns (the standard streams). Reading gives 0 at the end;
 // writing writes every byte (112 when the disk is full).
-std::size_t LerDoDescritor(int fd, char* destino, std::size_t tamanho);
-void EscreverNoDescritor(int fd, const char* origem, std::size_t tamanho);
+std::size_t LerDoDescritor(Identificador fd, char* destino, std::size_t tamanho);
+void EscreverNoDescritor(Identificador fd, const char* origem, std::size_t tamanho);
 
-// An open file descriptor with its lock; closing releases both.
+// Where a result that is a regular file stands now, so that what was written
+// after it can be cut off again; -1 for one that cannot be cut (a pipe, a
+// terminal, a device).
+std::int64_t PosicaoParaCortar(Identificador fd);
+// Cuts the file back to `posicao` and goes on writing there.
+void CortarEm(Identificador fd, std::int64_t posicao);
+
+// An open file with its share mode; closing gives up both.
 class ArquivoAberto {
  public:
   ArquivoAberto() = default;
-  explicit ArquivoAberto(int fd) : fd_(fd) {}
+  explicit ArquivoAberto(Identificador fd) : fd_(fd) {}
   ArquivoAberto(ArquivoAberto&& outro) noexcept : fd_(outro.Soltar()) {}
   ArquivoAberto& operator=(ArquivoAberto&& outro) noexcept;
   ArquivoAberto(const ArquivoAberto&) = delete;
   ArquivoAberto& operator=(const ArquivoAberto&) = delete;
   ~ArquivoAberto();  // closes quietly
 
-  int Descritor() const { return fd_; }
-  bool Aberto() const { return fd_ >= 0; }
+  Identificador Descritor() const { return fd_; }
+  bool Aberto() const { return fd_ != kSemIdentificador; }
 
   // Reads up to `tamanho` bytes; 0 at the end. Throws EInOutError.
   std::size_t Ler(char* destino, std::size_t tamanho);
   // Writes every byte or throws EInOutError (112 when the disk is full).
   void EscreverTudo(const char* origem, std::size_t tamanho);
-  // Closes and reports a failure of close(2) as EInOutError.
+  // Closes and reports a failure of the system's close as EInOutError.
   void Fechar();
 
-  int Soltar() noexcept {
-    int fd = fd_;
-    fd_ = -1;
+  Identificador Soltar() noexcept {
+    Identificador fd = fd_;
+    fd_ = kSemIdentificador;
     return fd;
   }
 
  private:
-  int fd_ = -1;
+  static void FecharEmSilencio(Identificador fd) noexcept;
+
+  Identificador fd_ = kSemIdentificador;
 };
 
-// Opens an existing file for reading under a shared lock: 2, 3, 5 (also for
-// a folder), 32 when a writer of the program holds it. Opening never waits:
-// a FIFO without a writer opens and reads as empty.
-ArquivoAberto AbrirParaLeitura(const std::string& caminhoNativo);
+// Opens an existing file for reading, shared with readers only: 2, 3, 5
+// (also for a folder), 32 when a writer holds it. Opening never waits: a
+// FIFO without a writer opens and reads as empty.
+ArquivoAberto AbrirParaLeitura(const NomeNativo& caminhoNativo);
 
-// Creates the file, or empties an existing one, for writing. The file is
-// opened without truncating, locked exclusively and only then emptied, so a
-// file that is held by a reader or writer of the program is left untouched
-// (32). An existing file without any write permission bit is refused with 5,
-// even for root, as a read-only file would be. Opening never waits: a FIFO
-// without a reader fails at once.
-ArquivoAberto CriarParaEscrita(const std::string& caminhoNativo);
+// Creates the file, or empties an existing one, for writing, shared with
+// readers only; as a reader shares with readers only, a file being written
+// cannot be opened by the program at all. A file that is held by a reader or
+// writer is left untouched (32). A read-only file is refused with 5 (on POSIX an existing
+// file without any write permission bit, even for root). Opening never
+// waits: a FIFO without a reader fails at once.
+ArquivoAberto CriarParaEscrita(const NomeNativo& caminhoNativo);
 
 }  // namespace drelvano

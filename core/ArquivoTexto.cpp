@@ -3,13 +3,9 @@
 #include "PaginaDeCodigo.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -97,18 +93,6 @@ const char* ProximaMarca(const char* p, const char* fim) {
 
 enum class Modo { Fechado, Leitura, Escrita };
 
-// Where a result that is a regular file stands when opened, so that a line
-// refused after part of it went out can be cut back; -1 for one that cannot
-// be (a pipe, a terminal).
-off_t PosicaoParaCortar(int fd) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  const int estado = ::fcntl(fd, F_GETFL);
-  if (estado != -1 && (estado & O_APPEND) != 0) return st.st_size;
-  const off_t posicao = ::lseek(fd, 0, SEEK_CUR);
-  return posicao < 0 ? -1 : posicao;
-}
-
 }  // namespace
 
 AmbienteDeTexto::AmbienteDeTexto(std::shared_ptr<ConversorDePagina> pagina, std::string erro, FluxosPadrao fluxos)
@@ -141,7 +125,7 @@ struct ArquivoTexto::Estado {
   AmbienteDeTexto ambiente;
   Modo modo = Modo::Fechado;
   ArquivoAberto arquivo;  // the file opened by path; empty for a standard stream
-  int fd = -1;            // the descriptor read or written; -1: no standard input
+  Identificador fd = kSemIdentificador;  // the file read or written; none: no standard input
   bool fluxoTravado = false;  // a standard stream under its share-mode lock
   std::shared_ptr<ConversorDePagina> pagina;
 
@@ -164,15 +148,15 @@ struct ArquivoTexto::Estado {
   // has gone out, in the file (at `inicioNoArquivo`).
   std::size_t inicioDaLinha = 0;
   bool linhaNoArquivo = false;
-  off_t inicioNoArquivo = 0;
-  off_t escritos = 0;           // bytes gone to the file since it was opened
-  off_t origem = -1;            // the file's offset when opened; -1: cannot be cut back
+  std::int64_t inicioNoArquivo = 0;
+  std::int64_t escritos = 0;    // bytes gone to the file since it was opened
+  std::int64_t origem = -1;     // the file's offset when opened; -1: cannot be cut back
 
   // Reads the next piece; false at the end of the file.
   bool Encher() {
     posicao = quantidade = 0;
     if (fimDoArquivo) return false;
-    if (fd < 0) LancarErroES(kErroIdentificadorInvalido);
+    if (fd == kSemIdentificador) LancarErroES(kErroIdentificadorInvalido);
     quantidade = LerDoDescritor(fd, entrada.get(), kTamanhoDaLeitura);
     fimDoArquivo = quantidade == 0;
     return !fimDoArquivo;
@@ -183,13 +167,13 @@ struct ArquivoTexto::Estado {
     if (!linhaNoArquivo && inicioDaLinha < usados) {
       // The line being written starts in what goes out now.
       linhaNoArquivo = true;
-      inicioNoArquivo = escritos + static_cast<off_t>(inicioDaLinha);
+      inicioNoArquivo = escritos + static_cast<std::int64_t>(inicioDaLinha);
     }
     const std::size_t n = usados;
     usados = 0;  // a failed write is not tried again
     inicioDaLinha = 0;
     EscreverNoDescritor(fd, saida.get(), n);
-    escritos += static_cast<off_t>(n);
+    escritos += static_cast<std::int64_t>(n);
   }
 
   // Room for `bytes` more in the buffer, writing out what is there first.
@@ -207,7 +191,7 @@ struct ArquivoTexto::Estado {
   void Soltar() {
     if (fluxoTravado) LiberarFluxo(fd);
     fluxoTravado = false;
-    fd = -1;
+    fd = kSemIdentificador;
   }
 
   // The text of the next piece of a line, at most `maximoDeBytes` of its
@@ -254,10 +238,7 @@ struct ArquivoTexto::Estado {
     inicioDaLinha = 0;
     linhaNoArquivo = false;
     if (origem < 0) return;
-    const off_t alvo = origem + inicioNoArquivo;
-    while (::ftruncate(fd, alvo) != 0)
-      if (errno != EINTR) LancarErroES(CodigoDoErrno(errno));
-    if (::lseek(fd, alvo, SEEK_SET) < 0) LancarErroES(CodigoDoErrno(errno));
+    CortarEm(fd, origem + inicioNoArquivo);
     escritos = inicioNoArquivo;
   }
 };
@@ -336,14 +317,14 @@ void ArquivoTexto::AbrirLeitura(std::u16string_view caminho) {
   Fechar();
   Estado& e = *estado_;
   auto pagina = e.ambiente.Pagina();
-  std::string nativo = CaminhoNativo(caminho);
+  NomeNativo nativo = CaminhoNativo(caminho);
   if (nativo.empty()) {
     // The standard input, never closed. Without it the first read fails
     // with 6, as reading a missing handle does.
-    e.fd = -1;
+    e.fd = kSemIdentificador;
     if (e.ambiente.Fluxos().entrada) {
-      TravarFluxo(STDIN_FILENO, false);
-      e.fd = STDIN_FILENO;
+      TravarFluxo(EntradaPadrao(), false);
+      e.fd = EntradaPadrao();
       e.fluxoTravado = true;
     }
   } else {
@@ -367,15 +348,15 @@ void ArquivoTexto::AbrirEscrita(std::u16string_view caminho) {
   Fechar();
   Estado& e = *estado_;
   auto pagina = e.ambiente.Pagina();
-  std::string nativo = CaminhoNativo(caminho);
+  NomeNativo nativo = CaminhoNativo(caminho);
   e.origem = -1;
   if (nativo.empty()) {
     // The standard output, never closed.
     if (!e.ambiente.Fluxos().saida) LancarErroES(kErroNaoEhParaEscrita);
-    TravarFluxo(STDOUT_FILENO, true);
-    e.fd = STDOUT_FILENO;
+    TravarFluxo(SaidaPadrao(), true);
+    e.fd = SaidaPadrao();
     e.fluxoTravado = true;
-    e.origem = PosicaoParaCortar(STDOUT_FILENO);
+    e.origem = PosicaoParaCortar(SaidaPadrao());
   } else {
     e.arquivo = CriarParaEscrita(nativo);
     e.fd = e.arquivo.Descritor();

@@ -6,9 +6,6 @@
 #include "PaginaDeCodigo.h"
 
 #include <algorithm>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace drelvano {
 namespace {
@@ -91,14 +88,7 @@ std::u16string FormatarValor(ValorFixo valor, Separadores separadores) {
 bool ArquivoExiste(std::u16string_view caminho) {
   // No length limit here: a long path to an existing file exists, and the
   // open that follows reports it.
-  std::optional<std::string> nativo = CaminhoBemFormado(caminho);
-  if (caminho.empty() || !nativo) return false;
-  struct stat st {};
-  if (::stat(nativo->c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  struct stat lst {};
-  if (::lstat(nativo->c_str(), &lst) == 0 && S_ISLNK(lst.st_mode))
-    return ::faccessat(AT_FDCWD, nativo->c_str(), R_OK, AT_EACCESS) == 0;
-  return true;
+  return ExisteArquivo(caminho);
 }
 
 bool LinhaDeAuditoriaAceita(std::u16string_view linha) {

@@ -1,17 +1,11 @@
 #include "Configuracao.h"
 
 #include "PaginaDeCodigo.h"
-#include "Programa.h"
+#include "Sistema.h"
 #include "Texto.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstdlib>
-#include <fcntl.h>
-#include <pwd.h>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace drelvano {
 
@@ -29,45 +23,17 @@ std::string_view Aparado(std::string_view s) {
   return s;
 }
 
-std::string Nomeado(const std::filesystem::path& caminho) { return caminho.string(); }
+std::string Nomeado(const std::filesystem::path& caminho) { return Utf8DoCaminho(caminho); }
 
 std::string ErroDeLeitura(const std::filesystem::path& caminho, const std::string& motivo) {
   return "Não foi possível ler o arquivo de configuração " + Nomeado(caminho) + ": " + motivo + ".";
-}
-
-class Descritor {
- public:
-  explicit Descritor(int fd) : fd_(fd) {}
-  ~Descritor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descritor(const Descritor&) = delete;
-  Descritor& operator=(const Descritor&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-std::filesystem::path PastaDoUsuario() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && xdg[0] == '/') return xdg;
-  const char* home = std::getenv("HOME");
-  if (home && *home) return std::filesystem::path(home) / ".config";
-  passwd registro{};
-  passwd* achado = nullptr;
-  std::string buffer(16384, '\0');
-  if (getpwuid_r(::getuid(), &registro, buffer.data(), buffer.size(), &achado) == 0 && achado &&
-      achado->pw_dir && *achado->pw_dir)
-    return std::filesystem::path(achado->pw_dir) / ".config";
-  return {};
 }
 
 }  // namespace
 
 std::vector<std::filesystem::path> Configuracao::ArquivosPadrao() {
   std::vector<std::filesystem::path> arquivos;
-  const std::filesystem::path usuario = PastaDoUsuario();
+  const std::filesystem::path usuario = PastaDeConfiguracaoDoUsuario();
   if (!usuario.empty()) arquivos.push_back(usuario / "Drelvano" / "drelvano.ini");
   arquivos.push_back(PastaDoPrograma() / "drelvano.ini");
   return arquivos;
@@ -82,47 +48,10 @@ Configuracao::Configuracao(const std::vector<std::filesystem::path>& arquivos) {
 
 Configuracao::Arquivo Configuracao::Ler(const std::filesystem::path& caminho) {
   Arquivo arquivo{caminho, std::nullopt, {}};
-  // Not blocking on a FIFO without a writer: it then reads as empty.
-  Descritor fd(::open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.fd() < 0) {
-    if (errno != ENOENT && errno != ENOTDIR) arquivo.erro = ErroDeLeitura(caminho, MotivoDoErrno(errno));
-    return arquivo;
-  }
-  struct stat estado {};
-  if (::fstat(fd.fd(), &estado) != 0) {
-    arquivo.erro = ErroDeLeitura(caminho, MotivoDoErrno(errno));
-    return arquivo;
-  }
-  if (S_ISDIR(estado.st_mode)) {
-    arquivo.erro = ErroDeLeitura(caminho, "é uma pasta");
-    return arquivo;
-  }
-  if (!S_ISREG(estado.st_mode) && !S_ISFIFO(estado.st_mode)) {
-    arquivo.erro = ErroDeLeitura(caminho, "não é um arquivo comum");
-    return arquivo;
-  }
-  const int modo = ::fcntl(fd.fd(), F_GETFL);
-  if (modo < 0 || ::fcntl(fd.fd(), F_SETFL, modo & ~O_NONBLOCK) != 0) {
-    arquivo.erro = ErroDeLeitura(caminho, MotivoDoErrno(errno));
-    return arquivo;
-  }
-
-  std::string bytes;
-  char bloco[8192];
-  for (;;) {
-    const ssize_t n = ::read(fd.fd(), bloco, sizeof bloco);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      arquivo.erro = ErroDeLeitura(caminho, MotivoDoErrno(errno));
-      return arquivo;
-    }
-    if (n == 0) break;
-    bytes.append(bloco, static_cast<std::size_t>(n));
-    if (bytes.size() > kTamanhoMaximo) {
-      arquivo.erro = ErroDeLeitura(caminho, "é grande demais para um arquivo de configuração");
-      return arquivo;
-    }
-  }
+  ArquivoPequeno lido = LerArquivoPequeno(caminho, kTamanhoMaximo);
+  if (lido.motivo) arquivo.erro = ErroDeLeitura(caminho, *lido.motivo);
+  if (!lido.existe || lido.motivo) return arquivo;
+  const std::string& bytes = lido.bytes;
 
   std::string_view resto(bytes);
   if (resto.starts_with("\xEF\xBB\xBF")) resto.remove_prefix(3);

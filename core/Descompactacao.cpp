@@ -1,12 +1,12 @@
 #include "Descompactacao.h"
 
 #include "Arquivo.h"
+#include "Sistema.h"
 
 #include <zlib.h>
 
 #include <cstddef>
 #include <stdexcept>
-#include <system_error>
 #include <vector>
 
 namespace drelvano {
@@ -33,13 +33,34 @@ std::string MensagemZlib(const z_stream& z, int codigo) { return z.msg ? z.msg :
 
 [[noreturn]] void LancarErroZlib(const z_stream& z, int codigo) { throw ErroDeDescompactacao(MensagemZlib(z, codigo)); }
 
-char MaiusculaAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+template <class C>
+C MaiusculaAscii(C c) { return c >= 'a' && c <= 'z' ? static_cast<C>(c - 'a' + 'A') : c; }
 
-bool IguaisSemCaixa(std::string_view a, std::string_view b) {
+// A name (of either width) against ASCII text, ASCII letters in any case.
+template <class C>
+bool IguaisSemCaixa(std::basic_string_view<C> a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (MaiusculaAscii(a[i]) != MaiusculaAscii(b[i])) return false;
+    if (MaiusculaAscii(a[i]) != static_cast<C>(MaiusculaAscii(b[i]))) return false;
   return true;
+}
+
+template <class C>
+bool EhCompactadoDe(std::basic_string_view<C> nome, std::string_view ls_Comp) {
+  std::size_t tamanho = kSufixo.size() + ls_Comp.size();
+  if (nome.size() < tamanho) return false;
+  std::basic_string_view<C> fim = nome.substr(nome.size() - tamanho);
+  return IguaisSemCaixa(fim.substr(0, kSufixo.size()), kSufixo) &&
+         IguaisSemCaixa(fim.substr(kSufixo.size()), ls_Comp);
+}
+
+template <class C>
+std::basic_string<C> NomeRestauradoDe(std::basic_string_view<C> nome, std::string_view ls_Comp) {
+  std::basic_string<C> restaurado(nome.substr(0, nome.find(static_cast<C>('.'))));
+  restaurado += static_cast<C>('_');
+  for (char c : ls_Comp) restaurado += static_cast<C>(c);
+  for (char c : std::string_view(".txt")) restaurado += static_cast<C>(c);
+  return restaurado;
 }
 
 // Reads the one zlib stream of an open compacted file, from its first byte,
@@ -133,7 +154,7 @@ class Inflador {
 // Restores one compacted file; false when any step fails. The restored file
 // is left as it stands then, holding every byte inflated before the request
 // that failed.
-bool Restaurar(const std::string& compactado, const std::string& restaurado) {
+bool Restaurar(const NomeNativo& compactado, const NomeNativo& restaurado) {
   try {
     ArquivoAberto entrada = AbrirParaLeitura(compactado);
     ArquivoAberto saida = CriarParaEscrita(restaurado);
@@ -163,53 +184,41 @@ bool Restaurar(const std::string& compactado, const std::string& restaurado) {
   }
 }
 
-// Moves the search on to the next compacted file of the kind, or to its end.
-// A listing that fails part way ends the search there.
-void Avancar(fs::directory_iterator& busca, std::string_view ls_Comp, bool passarAtual) {
-  const fs::directory_iterator fim;
-  std::error_code erro;
-  if (passarAtual) busca.increment(erro);
-  while (!erro && busca != fim && !EhCompactado(busca->path().filename().native(), ls_Comp))
-    busca.increment(erro);
-  if (erro) busca = fim;
+// The next compacted file of the kind, or false at the end of the search.
+bool ProximoCompactado(BuscaNaPasta& busca, std::string_view ls_Comp, NomeNativo& nome) {
+  while (busca.Proxima(nome))
+    if (EhCompactado(nome, ls_Comp)) return true;
+  return false;
 }
 
 }  // namespace
 
-bool EhCompactado(std::string_view nome, std::string_view ls_Comp) {
-  std::size_t tamanho = kSufixo.size() + ls_Comp.size();
-  if (nome.size() < tamanho) return false;
-  std::string_view fim = nome.substr(nome.size() - tamanho);
-  return IguaisSemCaixa(fim.substr(0, kSufixo.size()), kSufixo) &&
-         IguaisSemCaixa(fim.substr(kSufixo.size()), ls_Comp);
-}
+bool EhCompactado(std::string_view nome, std::string_view ls_Comp) { return EhCompactadoDe(nome, ls_Comp); }
+bool EhCompactado(std::wstring_view nome, std::string_view ls_Comp) { return EhCompactadoDe(nome, ls_Comp); }
 
-std::string NomeRestaurado(std::string_view nome, std::string_view ls_Comp) {
-  std::string restaurado(nome.substr(0, nome.find('.')));
-  restaurado += '_';
-  restaurado += ls_Comp;
-  restaurado += ".txt";
-  return restaurado;
+std::string NomeRestaurado(std::string_view nome, std::string_view ls_Comp) { return NomeRestauradoDe(nome, ls_Comp); }
+std::wstring NomeRestaurado(std::wstring_view nome, std::string_view ls_Comp) {
+  return NomeRestauradoDe(nome, ls_Comp);
 }
 
 bool DescompactarArquivo(std::string_view ls_Comp, const fs::path& pasta,
                          const ObservadorDeEntrada& observador) {
-  std::error_code erro;
-  fs::directory_iterator busca(pasta, erro);
-  if (erro) return false;
-  Avancar(busca, ls_Comp, false);
+  BuscaNaPasta busca(pasta);
+  if (busca.Erro() != 0) return false;
+  NomeNativo nome, seguinte;
+  bool tem = ProximoCompactado(busca, ls_Comp, nome);
 
   bool achou = false;
   bool todos = true;
-  while (busca != fs::directory_iterator()) {
-    std::string nome = busca->path().filename().native();
-    std::string restaurado = NomeRestaurado(nome, ls_Comp);
+  while (tem) {
+    NomeNativo restaurado = NomeRestaurado(nome, ls_Comp);
     // The search moves on before this entry is restored.
-    Avancar(busca, ls_Comp, true);
+    tem = ProximoCompactado(busca, ls_Comp, seguinte);
     bool ok = Restaurar((pasta / nome).native(), (pasta / restaurado).native());
     achou = true;
     todos = todos && ok;
     if (observador) observador(nome, restaurado, ok);
+    nome.swap(seguinte);
   }
   return achou && todos;
 }

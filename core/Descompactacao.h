@@ -3,6 +3,7 @@
 // "*.COMPACTADO2" holds one zlib stream, inflated into stem + "_" + kind
 // digit + ".txt" beside it.
 
+#include "Arquivo.h"
 #include "Avisos.h"
 
 #include <filesystem>
@@ -16,18 +17,20 @@ namespace drelvano {
 inline constexpr char16_t kTextoDescompactado[] = u"Arquivo descompactado com sucesso.";
 
 // Told of each entry once it has been tried: its name and the restored name,
-// both without folder and as the file system spells them (bytes, not text),
-// and whether the restore ran to its end.
+// both without folder and as the file system spells them (bytes on POSIX,
+// UTF-16 on Windows), and whether the restore ran to its end.
 using ObservadorDeEntrada =
-    std::function<void(const std::string& nome, const std::string& restaurado, bool ok)>;
+    std::function<void(const NomeNativo& nome, const NomeNativo& restaurado, bool ok)>;
 
 // Whether a folder entry named `nome` is a compacted file of kind `ls_Comp`:
 // the name ends in ".COMPACTADO" + `ls_Comp`, ASCII letters in any case.
 bool EhCompactado(std::string_view nome, std::string_view ls_Comp);
+bool EhCompactado(std::wstring_view nome, std::string_view ls_Comp);
 
 // The name a compacted file is restored to: its name up to the first ".",
 // then "_", the kind digit and ".txt".
 std::string NomeRestaurado(std::string_view nome, std::string_view ls_Comp);
+std::wstring NomeRestaurado(std::wstring_view nome, std::string_view ls_Comp);
 
 // One pass for kind `ls_Comp` ("1" or "2") over the entries of `pasta`, each
 // taken once in the order the folder lists them. A failed entry (unreadable,

@@ -1,15 +1,11 @@
 #include "PaginaDeCodigo.h"
 
+#include "Sistema.h"
 #include "Utf8.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <iconv.h>
-#include <langinfo.h>
-#include <locale.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,127 +16,37 @@ namespace {
 
 constexpr const char* kNomeDaConfiguracao = "PaginaDeCodigo";
 constexpr int kUtf8 = 65001;
-constexpr int kWindows1252 = 1252;
 
-// The text side of every conversion: char16_t in the machine's byte order.
-constexpr const char* kUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
-
-struct Pagina {
-  int numero;
-  const char* nome;  // as iconv_open takes it
-};
-
-// Windows code pages and the iconv names of the same tables. Only pages of
-// one byte per character besides UTF-8; pages that compose or decompose
-// characters (1255, 1258) are left out, as their bytes do not map one to one.
-constexpr Pagina kPaginas[] = {
-    {65001, "UTF-8"},       {1250, "CP1250"},       {1251, "CP1251"},       {1252, "CP1252"},
-    {1253, "CP1253"},       {1254, "CP1254"},       {1256, "CP1256"},       {1257, "CP1257"},
-    {28591, "ISO-8859-1"},  {28592, "ISO-8859-2"},  {28593, "ISO-8859-3"},  {28594, "ISO-8859-4"},
-    {28595, "ISO-8859-5"},  {28596, "ISO-8859-6"},  {28597, "ISO-8859-7"},  {28598, "ISO-8859-8"},
-    {28599, "ISO-8859-9"},  {28603, "ISO-8859-13"}, {28605, "ISO-8859-15"}, {437, "IBM437"},
-    {850, "IBM850"},        {852, "IBM852"},        {860, "IBM860"},        {863, "IBM863"},
-    {865, "IBM865"},        {866, "IBM866"},        {20866, "KOI8-R"},      {21866, "KOI8-U"},
+// The Windows code pages supported: UTF-8 and pages of one byte per
+// character; pages that compose or decompose characters (1255, 1258) are left
+// out, as their bytes do not map one to one.
+constexpr int kPaginas[] = {
+    65001, 1250,  1251,  1252,  1253,  1254,  1256,  1257,  28591, 28592, 28593, 28594, 28595, 28596,
+    28597, 28598, 28599, 28603, 28605, 437,   850,   852,   860,   863,   865,   866,   20866, 21866,
 };
 
 std::string ListaDePaginas() {
   std::string lista;
-  for (const Pagina& p : kPaginas) {
+  for (int p : kPaginas) {
     if (!lista.empty()) lista += ", ";
-    lista += std::to_string(p.numero);
+    lista += std::to_string(p);
   }
   return lista;
 }
 
-// RAII for an iconv descriptor.
-class Iconv {
- public:
-  Iconv(const char* para, const char* de, int numero) : cd_(::iconv_open(para, de)) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1))
-      throw ErroDePaginaDeCodigo("A página de código " + std::to_string(numero) +
-                                 " da configuração " + kNomeDaConfiguracao +
-                                 " não está disponível neste sistema.");
-  }
-  ~Iconv() { ::iconv_close(cd_); }
-  Iconv(const Iconv&) = delete;
-  Iconv& operator=(const Iconv&) = delete;
-
-  // One call of iconv(3); (size_t)-1 with errno on failure.
-  std::size_t Converter(const char*& entrada, std::size_t& resta, char*& saida, std::size_t& livre) {
-    char* e = const_cast<char*>(entrada);  // iconv's signature predates const
-    std::size_t r = ::iconv(cd_, &e, &resta, &saida, &livre);
-    entrada = e;
-    return r;
-  }
-  void Reiniciar() { ::iconv(cd_, nullptr, nullptr, nullptr, nullptr); }
-
-  // Converts a whole short input; nothing when iconv refuses any of it.
-  std::optional<std::string> Tudo(const void* entrada, std::size_t tamanho) {
-    Reiniciar();
-    char buffer[16];
-    const char* e = static_cast<const char*>(entrada);
-    char* s = buffer;
-    std::size_t livre = sizeof buffer;
-    std::size_t r = Converter(e, tamanho, s, livre);
-    if (r == static_cast<std::size_t>(-1) || tamanho != 0) {
-      Reiniciar();
-      return std::nullopt;
-    }
-    // Flush a stateful converter's closing sequence (none for these pages).
-    if (::iconv(cd_, nullptr, nullptr, &s, &livre) == static_cast<std::size_t>(-1)) return std::nullopt;
-    return std::string(buffer, sizeof buffer - livre);
-  }
-
- private:
-  iconv_t cd_;
-};
-
 bool EhSubstitutoAlto(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool EhSubstitutoBaixo(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-// The C.UTF-8 locale (the plain C locale where it is missing) for the
-// calling thread, while it lives.
-class LocalDasAproximacoes {
- public:
-  LocalDasAproximacoes() : anterior_(Local() ? ::uselocale(Local()) : nullptr) {}
-  ~LocalDasAproximacoes() {
-    if (anterior_) ::uselocale(anterior_);
-  }
-  LocalDasAproximacoes(const LocalDasAproximacoes&) = delete;
-  LocalDasAproximacoes& operator=(const LocalDasAproximacoes&) = delete;
-
- private:
-  static locale_t Local() {
-    static const locale_t local = [] {
-      locale_t l = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-      return l ? l : ::newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(nullptr));
-    }();
-    return local;
-  }
-
-  locale_t anterior_;
-};
-
 // ---------------------------------------------------------------------------
 // Pages of one byte per character: a 256-entry table for reading, filled by
-// iconv once; for writing, a 65536-entry table whose entries are asked of
-// iconv the first time each code unit is met.
+// the system's converter once; for writing, a 65536-entry table whose entries
+// are asked of the system's converter the first time each code unit is met.
 
 class PaginaDeUmByte final : public ConversorDePagina {
  public:
-  PaginaDeUmByte(int numero, const char* nome)
-      : ConversorDePagina(numero),
-        estrito_(nome, kUtf16, numero),
-        aproximado_((std::string(nome) + "//TRANSLIT").c_str(), kUtf16, numero),
-        codificacao_(std::make_unique<std::uint16_t[]>(65536)) {
-    Iconv leitura(kUtf16, nome, numero);
-    for (int b = 0; b < 256; ++b) {
-      char byte = static_cast<char>(b);
-      auto texto = leitura.Tudo(&byte, 1);
-      char16_t unidade = static_cast<char16_t>(b);  // undefined: the same value
-      if (texto && texto->size() == sizeof(char16_t)) std::memcpy(&unidade, texto->data(), sizeof unidade);
-      decodificacao_[b] = unidade;
-    }
+  explicit PaginaDeUmByte(int numero)
+      : ConversorDePagina(numero), sistema_(numero), codificacao_(std::make_unique<std::uint16_t[]>(65536)) {
+    sistema_.PreencherLeitura(decodificacao_);
     std::fill_n(codificacao_.get(), 65536, kPendente);
     todosReversiveis_ = true;
     for (int b = 0; b < 256; ++b) {
@@ -238,7 +144,7 @@ class PaginaDeUmByte final : public ConversorDePagina {
       while (i < fimDoBloco) {
         const char16_t u = t[i];
         std::uint16_t e = tabela[u];
-        if (e >= kInexato) [[unlikely]] {  // not yet asked of iconv, or replaced
+        if (e >= kInexato) [[unlikely]] {  // not yet asked of the system, or replaced
           if (EhSubstitutoAlto(u)) {
             if (i + 1 == n) {  // its low half may come in the next piece
               lidos = i;
@@ -265,7 +171,7 @@ class PaginaDeUmByte final : public ConversorDePagina {
   // A pair is one character and becomes one byte.
   char Par(char16_t alto, char16_t baixo) {
     char16_t par[2] = {alto, baixo};
-    return static_cast<char>(Aproximar(par, sizeof par) & 0xFF);
+    return static_cast<char>(Aproximar(par, 2) & 0xFF);
   }
 
   static constexpr char kInterrogacaoSozinha = '?';
@@ -282,14 +188,12 @@ class PaginaDeUmByte final : public ConversorDePagina {
     return u >= 0x20 && u != 0x7F && !(u >= 0x80 && u <= 0x9F);
   }
 
-  std::uint16_t Aproximar(const char16_t* unidades, std::size_t tamanho) {
-    // iconv takes its look-alikes from the thread's locale: one fixed
-    // locale makes them the same under every locale and front end.
-    LocalDasAproximacoes local;
-    for (Iconv* conversor : {&estrito_, &aproximado_}) {
-      auto bytes = conversor->Tudo(unidades, tamanho);
-      if (bytes && bytes->size() == 1 && PodeSubstituir(static_cast<unsigned char>((*bytes)[0])))
-        return static_cast<std::uint16_t>(kInexato | static_cast<unsigned char>((*bytes)[0]));
+  // The page's own byte, else the system's look-alike, else "?"; never a
+  // control character.
+  std::uint16_t Aproximar(const char16_t* unidades, std::size_t quantas) {
+    for (bool aproximado : {false, true}) {
+      const std::optional<unsigned char> byte = sistema_.Byte(unidades, quantas, aproximado);
+      if (byte && PodeSubstituir(*byte)) return static_cast<std::uint16_t>(kInexato | *byte);
     }
     return kInterrogacao;
   }
@@ -297,7 +201,7 @@ class PaginaDeUmByte final : public ConversorDePagina {
   std::uint16_t Calcular(char16_t u) {
     // Every unit the page holds was entered from the reading table; what is
     // left can only be replaced.
-    std::uint16_t e = EhSubstitutoAlto(u) || EhSubstitutoBaixo(u) ? kInterrogacao : Aproximar(&u, sizeof u);
+    std::uint16_t e = EhSubstitutoAlto(u) || EhSubstitutoBaixo(u) ? kInterrogacao : Aproximar(&u, 1);
     codificacao_[u] = e;
     return e;
   }
@@ -308,8 +212,7 @@ class PaginaDeUmByte final : public ConversorDePagina {
     return true;
   }
 
-  Iconv estrito_;
-  Iconv aproximado_;
+  PaginaDoSistema sistema_;
   char16_t decodificacao_[256];
   bool reversivel_[256];
   bool todosReversiveis_;
@@ -415,14 +318,6 @@ class PaginaUtf8 final : public ConversorDePagina {
 
 // ---------------------------------------------------------------------------
 
-bool NomeDizUtf8(const char* nome) {
-  if (nome == nullptr) return false;
-  std::string simples;
-  for (const char* p = nome; *p && *p != '@'; ++p)
-    if (*p != '-' && *p != '_') simples += static_cast<char>(*p >= 'A' && *p <= 'Z' ? *p - 'A' + 'a' : *p);
-  return simples.size() >= 4 && simples.compare(simples.size() - 4, 4, "utf8") == 0;
-}
-
 }  // namespace
 
 bool ConversorDePagina::Decodificar(std::string_view bytes, std::u16string& destino) {
@@ -442,29 +337,11 @@ bool ConversorDePagina::Codificar(std::u16string_view texto, std::string& destin
   return escritor->Exato();
 }
 
-int PaginaDeCodigoDoLocal() {
-  // The user's locale, as setlocale(LC_CTYPE, "") would take it, without
-  // changing the process's own.
-  if (locale_t local = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {
-    bool utf8 = NomeDizUtf8(::nl_langinfo_l(CODESET, local));
-    ::freelocale(local);
-    return utf8 ? kUtf8 : kWindows1252;
-  }
-  // A locale that is not installed still names its character set.
-  for (const char* variavel : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* valor = std::getenv(variavel);
-    if (valor == nullptr || *valor == '\0') continue;
-    const char* ponto = std::strchr(valor, '.');
-    return ponto && NomeDizUtf8(ponto + 1) ? kUtf8 : kWindows1252;
-  }
-  return kWindows1252;
-}
-
 std::shared_ptr<ConversorDePagina> CriarConversor(int numero) {
-  for (const Pagina& p : kPaginas) {
-    if (p.numero != numero) continue;
+  for (int p : kPaginas) {
+    if (p != numero) continue;
     if (numero == kUtf8) return std::make_shared<PaginaUtf8>();
-    return std::make_shared<PaginaDeUmByte>(numero, p.nome);
+    return std::make_shared<PaginaDeUmByte>(numero);
   }
   throw ErroDePaginaDeCodigo("A configuração " + std::string(kNomeDaConfiguracao) + " pede a página de código " +
                              std::to_string(numero) + ", que não é suportada. Páginas suportadas: " +

@@ -1,15 +1,21 @@
 #pragma once
 // The code page of the line text files.
 //
-// Conversions go through the C library's iconv and never fail: reading turns
+// UTF-8 goes through the program's own transcoder on every platform; the
+// tables of a single-byte page are filled by the system's converter
+// (PaginaDoSistema: iconv on POSIX, MultiByteToWideChar and
+// WideCharToMultiByte on Windows). Conversions never fail: reading turns
 // every byte into text (invalid UTF-8 becomes U+FFFD; a byte that a
 // single-byte page leaves undefined becomes the code unit of the same value,
 // so that it comes back when written), and writing turns every text into
 // bytes (an unpaired surrogate becomes U+FFFD in UTF-8; a character that a
-// single-byte page cannot hold becomes a one-byte look-alike where iconv has
-// one, else "?", never a control character). The look-alikes are those of
-// the C.UTF-8 locale whatever the process's locale, so every front end
-// writes the same bytes.
+// single-byte page cannot hold becomes the page's byte for it where the
+// system has one, else the system's one-byte look-alike, else "?", never a
+// control character). On POSIX the look-alikes are those of the C.UTF-8
+// locale whatever the process's locale, on Windows the system's best fit, so
+// every front end of one platform writes the same bytes.
+
+#include "Sistema.h"  // PaginaDeCodigoDoLocal
 
 #include <cstddef>
 #include <memory>
@@ -26,10 +32,6 @@ class ErroDePaginaDeCodigo : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-// The page that an unset setting stands for under the user's locale (taken
-// from LC_ALL, LC_CTYPE or LANG): 65001 or 1252.
-int PaginaDeCodigoDoLocal();
 
 // Reads the bytes of one text (a line) after another, each text in pieces of
 // any size: a character cut between two pieces reads as it would whole.

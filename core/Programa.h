@@ -1,10 +1,5 @@
 #pragma once
 
-#include <filesystem>
-
-namespace drelvano {
-
-// Folder of the running executable (not the current directory).
-std::filesystem::path PastaDoPrograma();
-
-}  // namespace drelvano
+// PastaDoPrograma, the folder of the running executable (not the current
+// directory), is part of the platform seam.
+#include "Sistema.h"

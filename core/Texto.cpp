@@ -61,7 +61,9 @@ std::string MotivoDoErrno(int numero) {
     case ENFILE: return "arquivos abertos demais";
     case ENOMEM: return "memória insuficiente";
     case ENOSPC: return "disco cheio";
+#ifdef EDQUOT
     case EDQUOT: return "cota de disco esgotada";
+#endif
     case EFBIG: return "arquivo grande demais";
     case EROFS: return "sistema de arquivos somente leitura";
     case EBADF: return "descritor fechado";

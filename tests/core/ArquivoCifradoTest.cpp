@@ -10,12 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include "Wine.h"
+
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 
@@ -318,6 +322,8 @@ TEST_F(Comandos, FalhasAoAbrirDeixamTudoComoEstava) {
   };
   for (bool cifrar : {true, false}) {
     for (const auto& caso : casos) {
+      // Travas.SomenteLeituraRecusadoMesmoParaRoot says so when it is skipped.
+      if (caso.resultado == somenteLeitura && teste::SobWine()) continue;
       Gravar(resultado_, "resultado antigo");
       EXPECT_EQ(Rodar(cifrar, caso.original, caso.resultado), caso.codigo) << caso.nome;
       EXPECT_EQ(Conteudo(resultado_), "resultado antigo") << caso.nome;
@@ -327,7 +333,9 @@ TEST_F(Comandos, FalhasAoAbrirDeixamTudoComoEstava) {
     }
   }
   EXPECT_EQ(Rodar(true, std::u16string(u"a\0b", 3), Texto(resultado_)), 123);
+#ifndef _WIN32  // on Windows a lone surrogate is a unit of a name like any other
   EXPECT_EQ(Rodar(true, Texto(original_), u"r\xD800"), 123);
+#endif
 }
 
 TEST_F(Comandos, CaminhosDe260Unidades) {
@@ -350,13 +358,17 @@ TEST_F(Comandos, CaminhosDe260Unidades) {
 TEST_F(Comandos, MesmoArquivoPorOutroCaminhoDa32EDeixaOArquivo) {
   Gravar(original_, "abc\r\n");
   std::filesystem::create_directories(pasta_ / "sub");
+#ifndef _WIN32  // links: POSIX only
   std::filesystem::create_symlink(original_, pasta_ / "simbolico.txt");
+#endif
   std::filesystem::create_hard_link(original_, pasta_ / "fisico.txt");
   const std::filesystem::path outros[] = {
       original_,
       pasta_ / "sub" / ".." / "original.txt",
       pasta_ / "." / "original.txt",
+#ifndef _WIN32
       pasta_ / "simbolico.txt",
+#endif
       pasta_ / "fisico.txt",
   };
   for (bool cifrar : {true, false}) {
@@ -367,6 +379,9 @@ TEST_F(Comandos, MesmoArquivoPorOutroCaminhoDa32EDeixaOArquivo) {
     }
   }
 }
+
+#ifndef _WIN32
+// Other processes, descriptors, resource limits and devices: POSIX only. On Windows a second process holding a file is tested through drelvano-cli (tests/cli).
 
 // Another process holds a lock on one of the files, as another run of the
 // program would.
@@ -583,6 +598,7 @@ TEST_F(Comandos, LinhaSemFimPassaEmMemoriaFixa) {
       testing::ExitedWithCode(0), "");
 #endif
 }
+#endif  // _WIN32
 
 // The key goes on from one piece of a line to the next, and a character cut
 // between two pieces is read whole.

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <vector>
 
@@ -226,6 +228,9 @@ TEST_F(ArquivoTextoTeste, InicioDaLinhaLeSoOQueDecide) {
   }
 }
 
+#ifndef _WIN32
+// FIFOs, descriptors and forked children: POSIX only. On Windows the standard streams are tested through drelvano-cli (tests/cli).
+
 // Opening never waits for the other end of a FIFO.
 TEST_F(ArquivoTextoTeste, FifoSemOutraPontaNaoPrende) {
   auto fifo = pasta_ / "p";
@@ -317,6 +322,7 @@ TEST_F(FluxosDoProcesso, DescritorFechadoNaoEmprestaONumero) {
       },
       testing::ExitedWithCode(0), "");
 }
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace drelvano

@@ -14,10 +14,14 @@
 #include <limits>
 #include <string>
 #include <vector>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace drelvano {
 namespace {
@@ -222,8 +226,10 @@ TEST_F(Comando, SemArquivoAvisaEPedeOFoco) {
       {Tipo::Aviso, u"Arquivo não encontrado."}, {Tipo::Foco, u""}};
   EscreverAuditoria("a.txt", u"00012345");
   std::filesystem::create_directory(pasta_ / "pasta");
+#ifndef _WIN32  // links: POSIX only
   std::filesystem::create_directory_symlink(pasta_ / "pasta", pasta_ / "elo-pasta");
   std::filesystem::create_symlink(pasta_ / "sumiu", pasta_ / "elo-quebrado");
+#endif
 
   const std::u16string caminhos[] = {
       Caminho("falta.txt"),
@@ -231,8 +237,10 @@ TEST_F(Comando, SemArquivoAvisaEPedeOFoco) {
       Caminho("a.txt/x"),
       Caminho("pasta"),
       Caminho("pasta") + u"/",
+#ifndef _WIN32
       Caminho("elo-pasta"),
       Caminho("elo-quebrado"),
+#endif
       u"",
       Caminho("a.txt") + std::u16string(1, u'\0'),  // malformed: U+0000
       Caminho("a") + u"\xD800.txt",                  // malformed: lone surrogate
@@ -240,11 +248,13 @@ TEST_F(Comando, SemArquivoAvisaEPedeOFoco) {
   for (const std::u16string& c : caminhos) EXPECT_EQ(Rodar(c), esperado) << Legivel(c);
 }
 
+#ifndef _WIN32  // links: POSIX only
 TEST_F(Comando, EloParaArquivoEhSeguido) {
   EscreverAuditoria("a.txt", u"00012345");
   std::filesystem::create_symlink(pasta_ / "a.txt", pasta_ / "elo");
   EXPECT_EQ(Rodar(Caminho("elo")), Valor(u"123,45"));
 }
+#endif
 
 TEST_F(Comando, PrimeiraLinhaForaDoPadrao) {
   const std::string valida = Ascii(CriptografarTexto(u"00012345", kChave));
@@ -343,12 +353,21 @@ TEST_F(Comando, PaginaDeCodigoInutilizavelNaoViraErroDeLeitura) {
 
 TEST_F(Comando, ArquivoPresoPorUmEscritorNaoEhLido) {
   std::u16string caminho = EscreverAuditoria("a.txt", u"00012345");
+#ifdef _WIN32
+  // Held open for writing, shared with nobody.
+  HANDLE h = ::CreateFileW((pasta_ / "a.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Rodar(caminho), Aviso(kAvisoErroAoLer));
+  ::CloseHandle(h);
+#else
   // A writer of the program holds an exclusive lock on the file it writes.
   int fd = ::open((pasta_ / "a.txt").c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
   EXPECT_EQ(Rodar(caminho), Aviso(kAvisoErroAoLer));
   ::close(fd);
+#endif
   EXPECT_EQ(Rodar(caminho), Valor(u"123,45"));
 }
 
@@ -369,9 +388,11 @@ TEST_F(Comando, CaminhoLongoDemaisParaAbrirExisteMasNaoEhLido) {
 // Only as much of the first line is read as decides it: an endless line, or
 // a FIFO without a writer, is refused at once.
 TEST_F(Comando, PrimeiraLinhaSemFimOuFifoRecusadasLogo) {
+#ifndef _WIN32  // devices and FIFOs: POSIX only
   EXPECT_EQ(Rodar(u"/dev/zero"), Aviso(kAvisoLinhaForaDoPadrao));
   ASSERT_EQ(::mkfifo((pasta_ / "p").c_str(), 0644), 0);
   EXPECT_EQ(Rodar(Caminho("p")), Aviso(kAvisoLinhaForaDoPadrao));
+#endif
   // Eight units, then more of the same line: nine.
   EscreverAuditoria("nove.txt", u"00012345", "0\r\n");
   EXPECT_EQ(Rodar(Caminho("nove.txt")), Aviso(kAvisoLinhaForaDoPadrao));

@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <filesystem>
@@ -55,6 +59,15 @@ TEST_F(ConfiguracaoTeste, PadroesAoLadoDoExecutavel) {
   EXPECT_EQ(c.PaginaDeCodigo(), std::nullopt);
 }
 
+#ifdef _WIN32
+TEST_F(ConfiguracaoTeste, ArquivosPadraoDoUsuarioEAoLadoDoExecutavel) {
+  const wchar_t* appData = ::_wgetenv(L"APPDATA");
+  ASSERT_NE(appData, nullptr);
+  EXPECT_EQ(Configuracao::ArquivosPadrao(),
+            (std::vector<fs::path>{fs::path(appData) / "Drelvano" / "drelvano.ini", kAoLadoDoPrograma}));
+}
+#else
+// XDG, HOME and the password database: POSIX only.
 TEST_F(ConfiguracaoTeste, ArquivosPadraoDoUsuarioEAoLadoDoExecutavel) {
   const struct {
     const char* xdg;
@@ -83,6 +96,8 @@ TEST_F(ConfiguracaoTeste, ConstrutorPadraoLeOArquivoDoUsuario) {
   EXPECT_TRUE(c.Chave(kChaveAuditoria) == u"77");
   EXPECT_TRUE(c.Chave(kChaveArquivo) == u"4062950731840627");
 }
+
+#endif  // _WIN32
 
 TEST_F(ConfiguracaoTeste, ArquivoDoUsuarioSobrepoeChavePorChave) {
   const fs::path usuario = Escrever("drelvano.ini", "[General]\nChaveArquivo=123\nPaginaDeCodigo=1252\n");
@@ -225,6 +240,34 @@ TEST_F(ConfiguracaoTeste, ConfiguracaoRepetidaERecusada) {
   EXPECT_TRUE(c.Chave(kChaveAuditoria) == u"444");
 }
 
+#ifdef _WIN32
+TEST_F(ConfiguracaoTeste, ArquivoQueNaoPodeSerLidoERecusadoPeloNome) {
+  const fs::path preso = Escrever("preso.ini", "[General]\nChaveArquivo=111\n");
+  fs::create_directories(pasta_ / "pasta.ini");
+  // Held by another program that shares it with nobody.
+  HANDLE h = ::CreateFileW(preso.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  const struct {
+    fs::path caminho;
+    const char* motivo;
+  } casos[] = {
+      {preso, "o arquivo está em uso por outro programa"},
+      {pasta_ / "pasta.ini", "é uma pasta"},
+      {"NUL", "não é um arquivo comum"},
+  };
+  for (const auto& c : casos) {
+    const std::string esperada =
+        "Não foi possível ler o arquivo de configuração " + c.caminho.string() + ": " + c.motivo + ".";
+    Configuracao configuracao({c.caminho, kAoLadoDoPrograma});
+    EXPECT_EQ(Mensagem([&] { configuracao.Chave(kChaveArquivo); }), esperada) << c.caminho;
+    EXPECT_EQ(Mensagem([&] { configuracao.PaginaDeCodigo(); }), esperada) << c.caminho;
+  }
+  ::CloseHandle(h);
+}
+#else
+// Permission bits, other users, devices and FIFOs: POSIX only.
+
 // Runs `acao` in a child process, as another user when this one is root (who
 // reads every file), and gives back what it wrote.
 std::string ComoOutroUsuario(const std::function<std::string()>& acao) {
@@ -292,6 +335,8 @@ TEST_F(ConfiguracaoTeste, FifoSemQuemEscrevaEVazioENaoPara) {
   EXPECT_EQ(Mensagem([&] { Configuracao({fifo}).Chave(kChaveArquivo); }),
             "A configuração ChaveArquivo está ausente ou vazia.");
 }
+
+#endif  // _WIN32
 
 TEST_F(ConfiguracaoTeste, ArquivoGrandeDemaisERecusado) {
   const fs::path grande = Escrever("grande.ini", "ChaveArquivo=1\n" + std::string(2 << 20, ';'));

@@ -2,15 +2,21 @@
 
 #include "Arquivo.h"
 #include "AvisosGravados.h"
+#include "Texto.h"
+#include "Wine.h"
 #include "Zlib.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -100,7 +106,7 @@ std::optional<std::string> Ler(const fs::path& caminho) {
 
 std::set<std::string> Nomes(const fs::path& pasta) {
   std::set<std::string> nomes;
-  for (const auto& e : fs::directory_iterator(pasta)) nomes.insert(e.path().filename().native());
+  for (const auto& e : fs::directory_iterator(pasta)) nomes.insert(Utf8DoCaminho(e.path().filename()));
   return nomes;
 }
 
@@ -108,7 +114,7 @@ std::set<std::string> Nomes(const fs::path& pasta) {
 std::vector<std::string> Listagem(const fs::path& pasta, std::string_view ls_Comp) {
   std::vector<std::string> nomes;
   for (const auto& e : fs::directory_iterator(pasta))
-    if (EhCompactado(e.path().filename().native(), ls_Comp)) nomes.push_back(e.path().filename().native());
+    if (EhCompactado(e.path().filename().native(), ls_Comp)) nomes.push_back(Utf8DoCaminho(e.path().filename()));
   return nomes;
 }
 
@@ -122,9 +128,18 @@ struct Entrada {
 class PastaTemporaria {
  public:
   PastaTemporaria() {
+#ifdef _WIN32
+    std::random_device aleatorio;
+    for (int tentativa = 0; tentativa < 100 && caminho_.empty(); ++tentativa) {
+      const fs::path p = fs::temp_directory_path() / ("drelvano-descompactar-" + std::to_string(aleatorio()));
+      if (fs::create_directory(p)) caminho_ = p;
+    }
+    if (caminho_.empty()) throw std::runtime_error("pasta temporária");
+#else
     std::string modelo = (fs::temp_directory_path() / "drelvano-descompactar-XXXXXX").string();
     if (!::mkdtemp(modelo.data())) throw std::runtime_error("mkdtemp");
     caminho_ = modelo;
+#endif
   }
   ~PastaTemporaria() {
     std::error_code erro;
@@ -139,11 +154,18 @@ class PastaTemporaria {
 class Descompactar : public testing::Test {
  protected:
   bool Passar(std::string_view ls_Comp) {
-    return DescompactarArquivo(ls_Comp, *pasta_, [this](const std::string& n, const std::string& r, bool ok) {
-      entradas_.push_back({n, r, ok});
+    return DescompactarArquivo(ls_Comp, *pasta_, [this](const NomeNativo& n, const NomeNativo& r, bool ok) {
+      entradas_.push_back({Utf8DoCaminho(fs::path(n)), Utf8DoCaminho(fs::path(r)), ok});
     });
   }
-  fs::path Em(std::string_view nome) const { return *pasta_ / nome; }
+  // The names of the tests are UTF-8 (bytes on POSIX).
+  fs::path Em(std::string_view nome) const {
+#ifdef _WIN32
+    return *pasta_ / TextoDeCaminhoNativo(nome);
+#else
+    return *pasta_ / nome;
+#endif
+  }
 
   PastaTemporaria pasta_;
   std::vector<Entrada> entradas_;
@@ -196,6 +218,9 @@ class Nomeacao : public Descompactar, public testing::WithParamInterface<CasoDeN
 
 TEST_P(Nomeacao, RestauraComONomeDaRegra) {
   const CasoDeNomes& c = GetParam();
+#ifdef _WIN32
+  if (std::string_view(c.caso) == "bytes_que_nao_sao_utf8") GTEST_SKIP() << "names are UTF-16 on Windows, not bytes";
+#endif
   for (const auto& nome : c.compactados) Escrever(Em(nome), Deflate("conteudo de " + nome));
 
   EXPECT_TRUE(Passar(c.ls_Comp));
@@ -237,6 +262,8 @@ TEST_F(Descompactar, DoisNomesParaOMesmoRestauradoFicaODepois) {
   EXPECT_EQ(Nomes(*pasta_), (std::set<std::string>{"a.x.COMPACTADO1", "a.y.COMPACTADO1", "a_1.txt"}));
 }
 
+#ifndef _WIN32
+// Links and FIFOs: POSIX only.
 TEST_F(Descompactar, LinkParaArquivoCompactadoERestaurado) {
   PastaTemporaria outra;
   Escrever(*outra / "alvo", Deflate("pelo link"));
@@ -258,6 +285,7 @@ TEST_F(Descompactar, FifosNaoPrendemAPassada) {
   EXPECT_FALSE(Passar("2"));
   EXPECT_EQ(entradas_.back(), (Entrada{"q.COMPACTADO2", "q_2.txt", false}));
 }
+#endif  // _WIN32
 
 // --- What a restore writes ---------------------------------------------------
 
@@ -328,6 +356,8 @@ struct CasoDeFalha {
   // kept open during the pass.
   std::function<ArquivoAberto(const fs::path& pasta)> preparar;
   Restaurado restaurado;
+  // Why the entry does not fail under Wine, which differs from Windows here.
+  const char* restauradoNoWine = nullptr;
 };
 
 std::function<ArquivoAberto(const fs::path&)> Compactado(std::string bytes) {
@@ -347,10 +377,12 @@ TEST_P(Falha, EntradaFalhaEOutraAindaERestaurada) {
   ArquivoAberto retido = c.preparar(*pasta_);
   Escrever(Em("y.COMPACTADO1"), Deflate("y inteiro"));
 
-  EXPECT_FALSE(Passar("1"));
+  const bool passou = Passar("1");
 
   auto x = std::find_if(entradas_.begin(), entradas_.end(), [](const Entrada& e) { return e.nome == "x.COMPACTADO1"; });
   ASSERT_NE(x, entradas_.end());
+  if (c.restauradoNoWine && teste::SobWine() && x->ok) GTEST_SKIP() << c.restauradoNoWine;
+  EXPECT_FALSE(passou);
   EXPECT_FALSE(x->ok);
   EXPECT_EQ(entradas_.size(), 2u);
   EXPECT_EQ(Ler(Em("y_1.txt")), "y inteiro");
@@ -388,15 +420,34 @@ INSTANTIATE_TEST_SUITE_P(
         CasoDeFalha{"so_um_byte", Compactado("\x78"), Com("")}),
     [](const testing::TestParamInfo<CasoDeFalha>& i) { return std::string(i.param.caso); });
 
-INSTANTIATE_TEST_SUITE_P(
-    Arquivos, Falha,
-    testing::Values(
+const CasoDeFalha kFalhasDeArquivo[] = {
         CasoDeFalha{"pasta_com_o_nome",
                     [](const fs::path& p) {
                       fs::create_directory(p / "x.COMPACTADO1");
                       return ArquivoAberto();
                     },
                     Ausente()},
+#ifdef _WIN32
+        CasoDeFalha{"compactado_retido_por_escritor",
+                    [](const fs::path& p) {
+                      Escrever(p / "x.COMPACTADO1", Deflate("retido"));
+                      HANDLE h = ::CreateFileW((p / "x.COMPACTADO1").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                      if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("CreateFileW");
+                      return ArquivoAberto(reinterpret_cast<Identificador>(h));
+                    },
+                    Ausente()},
+        // Windows refuses to create over a hidden file with normal attributes.
+        CasoDeFalha{"restaurado_oculto",
+                    [](const fs::path& p) {
+                      Escrever(p / "x.COMPACTADO1", Deflate("novo"));
+                      Escrever(p / "x_1.txt", "antigo");
+                      if (!::SetFileAttributesW((p / "x_1.txt").c_str(), FILE_ATTRIBUTE_HIDDEN))
+                        throw std::runtime_error("SetFileAttributesW");
+                      return ArquivoAberto();
+                    },
+                    Com("antigo"), "Wine creates over a hidden file"},
+#else
         CasoDeFalha{"link_sem_alvo",
                     [](const fs::path& p) {
                       fs::create_symlink(p / "nada", p / "x.COMPACTADO1");
@@ -411,6 +462,7 @@ INSTANTIATE_TEST_SUITE_P(
                       return ArquivoAberto(fd);
                     },
                     Ausente()},
+#endif
         CasoDeFalha{"restaurado_retido_por_leitor",
                     [](const fs::path& p) {
                       Escrever(p / "x.COMPACTADO1", Deflate("novo"));
@@ -425,9 +477,10 @@ INSTANTIATE_TEST_SUITE_P(
                       fs::permissions(p / "x_1.txt", fs::perms::owner_read | fs::perms::group_read);
                       return ArquivoAberto();
                     },
-                    Com("antigo")},
-        // The restored name leads back to the compacted file: it is not
-        // emptied under its own reader.
+                    Com("antigo"), "Wine lets root replace a read-only file"},
+#ifndef _WIN32
+        // Links and devices: POSIX only. The restored name leads back to the
+        // compacted file: it is not emptied under its own reader.
         CasoDeFalha{"compactado_e_o_proprio_restaurado",
                     [](const fs::path& p) {
                       Escrever(p / "x_1.txt", Deflate("eu mesmo"));
@@ -441,7 +494,12 @@ INSTANTIATE_TEST_SUITE_P(
                       fs::create_symlink("/dev/full", p / "x_1.txt");
                       return ArquivoAberto();
                     },
-                    {Restaurado::NaoOlhar, {}}}),
+                    {Restaurado::NaoOlhar, {}}}
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Arquivos, Falha, testing::ValuesIn(kFalhasDeArquivo),
     [](const testing::TestParamInfo<CasoDeFalha>& i) { return std::string(i.param.caso); });
 
 // --- A stream cut off ----------------------------------------------------------
@@ -595,8 +653,8 @@ TEST_F(Descompactar, ComandoFazASegundaPassadaMesmoComAPrimeiraFalhando) {
   Escrever(Em("b.COMPACTADO2"), Deflate("dois"));
   AvisosGravados avisos;
 
-  DescompactarTudo(*pasta_, avisos, [this](const std::string& n, const std::string& r, bool ok) {
-    entradas_.push_back({n, r, ok});
+  DescompactarTudo(*pasta_, avisos, [this](const NomeNativo& n, const NomeNativo& r, bool ok) {
+    entradas_.push_back({Utf8DoCaminho(fs::path(n)), Utf8DoCaminho(fs::path(r)), ok});
   });
 
   EXPECT_EQ(avisos.registros, std::vector{kCaixa});

@@ -184,6 +184,8 @@ TEST(AmbienteDeTexto, PaginaDaConfiguracao) {
 
 using Ambiente = teste::VariavelDeAmbiente;
 
+#ifndef _WIN32
+// The C library's locale: POSIX only (on Windows the page is GetACP()).
 TEST(PaginaDeCodigoDoLocal, Utf8Ou1252) {
   Ambiente lcCtype("LC_CTYPE", nullptr);
   Ambiente lang("LANG", nullptr);
@@ -206,6 +208,7 @@ TEST(PaginaDeCodigoDoLocal, Utf8Ou1252) {
   Ambiente soLang("LANG", "xx_YY.UTF-8");
   EXPECT_EQ(PaginaDeCodigoDoLocal(), 65001);
 }
+#endif
 
 }  // namespace
 }  // namespace drelvano

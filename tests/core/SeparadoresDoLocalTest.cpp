@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <locale.h>
+#endif
 
 namespace drelvano {
 namespace {
@@ -33,6 +37,20 @@ TEST(SeparadoresDe, UmaUnidadeCadaOuARegraDoLocaleC) {
   }
 }
 
+#ifdef _WIN32
+// The user's regional settings, one unit each: what the system gives.
+TEST(SeparadoresDoLocal, DasConfiguracoesRegionaisDoUsuario) {
+  wchar_t decimal[8], milhar[8];
+  ASSERT_GT(::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8), 0);
+  ASSERT_GT(::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_STHOUSAND, milhar, 8), 0);
+  const Separadores esperado =
+      SeparadoresDe(std::u16string(decimal, decimal + std::wcslen(decimal)), std::u16string(milhar, milhar + std::wcslen(milhar)));
+  const Separadores s = SeparadoresDoLocal();
+  EXPECT_EQ(s.decimal, esperado.decimal);
+  EXPECT_EQ(s.milhar, esperado.milhar);
+}
+#else
+// The C library's locales: POSIX only.
 bool Instalado(const char* nome) {
   locale_t l = newlocale(LC_NUMERIC_MASK, nome, static_cast<locale_t>(0));
   if (l) freelocale(l);
@@ -69,6 +87,8 @@ TEST(SeparadoresDoLocal, DoLocalNumericoDoAmbiente) {
     EXPECT_EQ(s.milhar, c.milhar);
   }
 }
+
+#endif
 
 }  // namespace
 }  // namespace drelvano

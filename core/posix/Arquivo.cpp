@@ -1,0 +1,224 @@
+// The file layer on POSIX: open(2), read(2), write(2) and close(2), with the
+// share modes emulated by flock(2) and errno turned into Windows-style codes.
+
+#include "Arquivo.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace drelvano {
+namespace {
+
+int Fd(Identificador fd) { return static_cast<int>(fd); }
+
+bool PastaExiste(const std::string& caminho) {
+  std::filesystem::path p(caminho);
+  std::filesystem::path pasta = p.parent_path();
+  if (pasta.empty()) return true;  // relative to the current directory
+  struct stat st {};
+  return ::stat(pasta.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The nearest Windows system error code for every errno these calls can
+// meet. `caminho`, when given, tells ENOENT on a missing file (2) from ENOENT
+// on a missing folder (3).
+int CodigoDoErrno(int numero, const std::string& caminho = {}) {
+  switch (numero) {
+    case 0: return 0;
+    case ENOENT: return caminho.empty() || PastaExiste(caminho) ? kErroArquivoNaoEncontrado
+                                                                 : kErroCaminhoInvalido;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return kErroCaminhoInvalido;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS: return kErroAcessoNegado;
+    case EMFILE:
+    case ENFILE: return kErroMuitosArquivos;
+    case EBADF: return kErroIdentificadorInvalido;
+    case ENOMEM: return 8;           // ERROR_NOT_ENOUGH_MEMORY
+    case ENXIO:
+    case ENODEV: return 21;          // ERROR_NOT_READY
+    case ESPIPE: return 25;          // ERROR_SEEK
+    case EBUSY:
+    case ETXTBSY:
+    case EWOULDBLOCK: return kErroCompartilhamento;
+    case ENOLCK: return 36;          // ERROR_SHARING_BUFFER_EXCEEDED
+    case EEXIST: return 80;          // ERROR_FILE_EXISTS
+    case EINVAL: return 87;          // ERROR_INVALID_PARAMETER
+    case EPIPE: return 109;          // ERROR_BROKEN_PIPE
+    case ENOSPC:
+    case EDQUOT: return kErroDiscoCheio;
+    case ETIMEDOUT: return 121;      // ERROR_SEM_TIMEOUT
+    case EFBIG:
+    case EOVERFLOW: return 223;      // ERROR_FILE_TOO_LARGE
+    case EFAULT: return 998;         // ERROR_NOACCESS
+    case EIO: return 1117;           // ERROR_IO_DEVICE
+    case EMLINK: return 1142;        // ERROR_TOO_MANY_LINKS
+    case ESTALE:
+    case ENOTCONN:
+    case ECONNRESET:
+    case EHOSTDOWN: return 59;       // ERROR_UNEXP_NET_ERR
+    default: return 31;              // ERROR_GEN_FAILURE
+  }
+}
+
+[[noreturn]] void LancarErrno(int numero, const std::string& caminho = {}) {
+  LancarErroES(CodigoDoErrno(numero, caminho));
+}
+
+// Takes the lock of the share mode; a lock held elsewhere is a sharing
+// conflict. File systems without flock are used unlocked.
+void Travar(int fd, int modo) {
+  while (::flock(fd, modo | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EWOULDBLOCK) LancarErroES(kErroCompartilhamento);
+    if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) return;
+    LancarErrno(errno);
+  }
+}
+
+// Opens without waiting for the other end of a FIFO or a device, then lets
+// reads and writes wait as usual: a pipe with a live writer still streams.
+ArquivoAberto Abrir(const std::string& caminho, int flags) {
+  int fd;
+  while ((fd = ::open(caminho.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666)) < 0)
+    if (errno != EINTR) LancarErrno(errno, caminho);
+  ArquivoAberto arquivo(fd);
+  int estado = ::fcntl(fd, F_GETFL);
+  if (estado == -1 || ::fcntl(fd, F_SETFL, estado & ~O_NONBLOCK) == -1) LancarErrno(errno);
+  return arquivo;
+}
+
+// The standard input is being read under its lock. Process-wide, as the
+// descriptor is.
+std::atomic<bool> gEntradaTravada{false};
+
+bool MesmoArquivo(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+}  // namespace
+
+std::optional<NomeNativo> NomeDoCaminho(std::u16string_view caminho) { return CaminhoBemFormado(caminho); }
+
+bool ExisteArquivo(std::u16string_view caminho) {
+  std::optional<std::string> nativo = CaminhoBemFormado(caminho);
+  if (caminho.empty() || !nativo) return false;
+  struct stat st {};
+  if (::stat(nativo->c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  struct stat lst {};
+  if (::lstat(nativo->c_str(), &lst) == 0 && S_ISLNK(lst.st_mode))
+    return ::faccessat(AT_FDCWD, nativo->c_str(), R_OK, AT_EACCESS) == 0;
+  return true;
+}
+
+void ArquivoAberto::FecharEmSilencio(Identificador fd) noexcept { ::close(Fd(fd)); }
+
+std::size_t LerDoDescritor(Identificador fd, char* destino, std::size_t tamanho) {
+  for (;;) {
+    ssize_t n = ::read(Fd(fd), destino, tamanho);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) LancarErrno(errno);
+  }
+}
+
+void EscreverNoDescritor(Identificador fd, const char* origem, std::size_t tamanho) {
+  while (tamanho > 0) {
+    ssize_t n = ::write(Fd(fd), origem, tamanho);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      LancarErrno(errno);
+    }
+    if (n == 0) LancarErroES(kErroDiscoCheio);
+    origem += n;
+    tamanho -= static_cast<std::size_t>(n);
+  }
+}
+
+void ArquivoAberto::Fechar() {
+  int fd = Fd(Soltar());
+  // close(2) must not be retried on EINTR: the descriptor is gone either way.
+  if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) LancarErrno(errno);
+}
+
+FluxosPadrao PrepararFluxosPadrao() {
+  bool aberto[3];
+  for (int fd = 0; fd < 3; ++fd) {
+    aberto[fd] = ::fcntl(fd, F_GETFD) != -1 || errno != EBADF;
+    // The lowest free descriptor is the one just found closed.
+    if (!aberto[fd] && ::open("/dev/null", O_RDWR) != fd) std::abort();
+  }
+  return {aberto[0], aberto[1]};
+}
+
+Identificador EntradaPadrao() { return STDIN_FILENO; }
+Identificador SaidaPadrao() { return STDOUT_FILENO; }
+
+void TravarFluxo(Identificador identificador, bool escrita) {
+  const int fd = Fd(identificador);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) LancarErrno(errno);
+  if (!S_ISREG(st.st_mode)) return;
+  if (escrita && gEntradaTravada) {
+    // Both streams on one open file would share one lock, and take it.
+    struct stat entrada {};
+    if (::fstat(STDIN_FILENO, &entrada) == 0 && MesmoArquivo(st, entrada)) LancarErroES(kErroCompartilhamento);
+  }
+  Travar(fd, escrita ? LOCK_EX : LOCK_SH);
+  if (fd == STDIN_FILENO && !escrita) gEntradaTravada = true;
+}
+
+void LiberarFluxo(Identificador fd) {
+  ::flock(Fd(fd), LOCK_UN);
+  if (fd == STDIN_FILENO) gEntradaTravada = false;
+}
+
+std::int64_t PosicaoParaCortar(Identificador identificador) {
+  const int fd = Fd(identificador);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  const int estado = ::fcntl(fd, F_GETFL);
+  if (estado != -1 && (estado & O_APPEND) != 0) return st.st_size;
+  const off_t posicao = ::lseek(fd, 0, SEEK_CUR);
+  return posicao < 0 ? -1 : posicao;
+}
+
+void CortarEm(Identificador identificador, std::int64_t posicao) {
+  const int fd = Fd(identificador);
+  while (::ftruncate(fd, static_cast<off_t>(posicao)) != 0)
+    if (errno != EINTR) LancarErrno(errno);
+  if (::lseek(fd, static_cast<off_t>(posicao), SEEK_SET) < 0) LancarErrno(errno);
+}
+
+ArquivoAberto AbrirParaLeitura(const NomeNativo& caminho) {
+  ArquivoAberto arquivo = Abrir(caminho, O_RDONLY);
+  const int fd = Fd(arquivo.Descritor());
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) LancarErrno(errno);
+  if (S_ISDIR(st.st_mode)) LancarErroES(kErroAcessoNegado);
+  Travar(fd, LOCK_SH);
+  return arquivo;
+}
+
+ArquivoAberto CriarParaEscrita(const NomeNativo& caminho) {
+  struct stat st {};
+  if (::stat(caminho.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)
+    LancarErroES(kErroAcessoNegado);
+  ArquivoAberto arquivo = Abrir(caminho, O_WRONLY | O_CREAT);
+  const int fd = Fd(arquivo.Descritor());
+  Travar(fd, LOCK_EX);
+  if (::fstat(fd, &st) != 0) LancarErrno(errno);
+  if (S_ISREG(st.st_mode)) {
+    while (::ftruncate(fd, 0) != 0)
+      if (errno != EINTR) LancarErrno(errno);
+  }
+  return arquivo;
+}
+
+}  // namespace drelvano
