@@ -35,6 +35,8 @@ if(NOT WIN32 AND TARGET drelvano)
   # The icon in the sizes a desktop asks for, drawn from the program's own.
   add_executable(drelvano-icones ${DRELVANO_PACOTES}/icones.cpp)
   target_link_libraries(drelvano-icones PRIVATE Qt6::Gui)
+  # Not beside the programs: it is no part of what ships.
+  set_target_properties(drelvano-icones PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DRELVANO_GERADOS})
   set(tamanhos 16 22 24 32 48 64 128 256)
   set(icones)
   foreach(t ${tamanhos})
