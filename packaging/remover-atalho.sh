@@ -11,6 +11,7 @@ case $dados in /*) ;; *) dados=$HOME/.local/share ;; esac
 usar_xdg=sim
 command -v xdg-desktop-menu >/dev/null 2>&1 || usar_xdg=nao
 command -v xdg-icon-resource >/dev/null 2>&1 || usar_xdg=nao
+# DRELVANO_SEM_XDG_UTILS=1 asks for the way by hand (the package tests do).
 [ -z "${DRELVANO_SEM_XDG_UTILS:-}" ] || usar_xdg=nao
 for parte in "$dados" "${XDG_CONFIG_HOME:-}" "$HOME"; do
   case $parte in *[[:blank:]]*) usar_xdg=nao ;; esac
