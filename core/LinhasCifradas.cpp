@@ -1,5 +1,7 @@
 #include "LinhasCifradas.h"
 
+#include "Vetores.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -167,16 +169,12 @@ DRELVANO_AVX2 LinhasCifradas Avx2(std::span<const char16_t> u, char16_t* v, cons
   return c.Resultado();
 }
 
-// Asked while the program starts, perhaps before the run-time library has
-// looked at the processor itself: hence the explicit init.
-const bool kTemAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-
 #endif
 
 template <Sentido S>
 LinhasCifradas Linhas(std::span<const char16_t> u, char16_t* v, const char16_t* chave) {
 #if defined(DRELVANO_LINHAS_AVX2)
-  if (kTemAvx2) return Avx2<S>(u, v, chave);
+  if (VetoresEmUso() == Vetores::Avx2) return Avx2<S>(u, v, chave);
 #endif
 #if defined(__SSE2__)
   return Sse2<S>(u, v, chave);

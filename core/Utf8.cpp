@@ -1,5 +1,7 @@
 #include "Utf8.h"
 
+#include "Vetores.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -254,20 +256,10 @@ inline bool CodificarBloco(const char16_t* t, char*& d) {
 
 #endif
 
-#ifdef DRELVANO_UTF8_SSSE3
-// Every x86-64 processor since 2006 has SSSE3, but SSE2 is the baseline, so
-// it is asked for at run time; asked while the program starts, perhaps
-// before the run-time library has looked at the processor itself: hence the
-// explicit init.
-const bool kTemSsse3 = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
-#else
-constexpr bool kTemSsse3 = false;
-#endif
-
 std::size_t DecodificarAteDoisBytes([[maybe_unused]] const unsigned char* s, [[maybe_unused]] std::size_t n,
                                     [[maybe_unused]] char16_t*& d) {
 #ifdef DRELVANO_UTF8_SSSE3
-  if (kTemSsse3) return utf8_ssse3::DecodificarAteDoisBytes(s, n, d);
+  if (VetoresEmUso() >= Vetores::Ssse3) return utf8_ssse3::DecodificarAteDoisBytes(s, n, d);
 #endif
   return 0;
 }
@@ -275,7 +267,9 @@ std::size_t DecodificarAteDoisBytes([[maybe_unused]] const unsigned char* s, [[m
 std::size_t CodificarAteDoisBytes([[maybe_unused]] const char16_t* t, [[maybe_unused]] std::size_t n,
                                   [[maybe_unused]] char*& d) {
 #ifdef DRELVANO_UTF8_SSSE3
-  if (kTemSsse3) return utf8_ssse3::CodificarAteDoisBytes(t, n, d);
+  const Vetores vetores = VetoresEmUso();
+  if (vetores == Vetores::Avx2) return utf8_ssse3::CodificarAteDoisBytesAvx2(t, n, d);
+  if (vetores == Vetores::Ssse3) return utf8_ssse3::CodificarAteDoisBytes(t, n, d);
 #endif
   return 0;
 }

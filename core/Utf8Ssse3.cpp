@@ -1,24 +1,26 @@
 #include "Utf8Ssse3.h"
 
 #include <cstdint>
-#include <tmmintrin.h>
+#include <immintrin.h>
 
 namespace drelvano::utf8_ssse3 {
 namespace {
 
-// For each set of kept lanes among eight 16-bit lanes, the byte shuffle that
-// packs them in order, and how many bytes they are; `dobra`: a lane kept
-// gives its two bytes (a unit), otherwise its low byte and, when its bit is
-// set, its high byte (an encoded unit).
+// Byte shuffles by a mask of eight lanes, and how many bytes they give.
+// Bytes: the lanes whose bit is set, in order. Units: each 16-bit lane's low
+// byte, and its high byte too when its bit is set (a unit's two-byte form).
 struct Tabela {
   alignas(16) unsigned char indices[256][16];
   unsigned char tamanhos[256];
-  constexpr explicit Tabela(bool unidades) : indices{}, tamanhos{} {
+  constexpr explicit Tabela(bool deUnidades) : indices{}, tamanhos{} {
     for (unsigned m = 0; m < 256; ++m) {
       unsigned k = 0;
       for (unsigned lane = 0; lane < 8; ++lane) {
         const bool marcada = (m >> lane) & 1u;
-        if (unidades && !marcada) continue;
+        if (!deUnidades) {
+          if (marcada) indices[m][k++] = static_cast<unsigned char>(lane);
+          continue;
+        }
         indices[m][k++] = static_cast<unsigned char>(2 * lane);
         if (marcada) indices[m][k++] = static_cast<unsigned char>(2 * lane + 1);
       }
@@ -27,8 +29,8 @@ struct Tabela {
     }
   }
 };
-constexpr Tabela kUnidadesQueFicam(true);
-constexpr Tabela kBytesDeCadaUnidade(false);
+constexpr Tabela kBytesQueFicam(false);
+constexpr Tabela kBytesDeCadaUnidade(true);
 
 inline __m128i Carregar(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
 
@@ -72,18 +74,22 @@ std::size_t DecodificarAteDoisBytes(const unsigned char* s, std::size_t n, char1
     if ((mc | m2) != altos || (mc | decimoSetimo) != m2 << 1) break;
     const std::size_t tomados = 16 - (m2 >> 15);
     const __m128i b1 = Carregar(s + i + 1);
+    // The two bytes of the unit each sequence gives, sixteen lanes at once:
+    // ASCII is itself; 110xxxxx 10yyyyyy is 00000xxx xxyyyyyy. The lanes of
+    // continuations hold nothing of use and are dropped.
+    const __m128i ascii = _mm_cmpgt_epi8(b0, _mm_set1_epi8(-1));
+    const __m128i baixoDeDois = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(b0, 6), _mm_set1_epi8(static_cast<char>(0xC0))),
+                                             _mm_and_si128(b1, _mm_set1_epi8(0x3F)));
+    const __m128i baixo = _mm_or_si128(_mm_and_si128(ascii, b0), _mm_andnot_si128(ascii, baixoDeDois));
+    const __m128i alto = _mm_and_si128(lider, _mm_and_si128(_mm_srli_epi16(b0, 2), _mm_set1_epi8(0x07)));
     const unsigned fica = ~mc & ((1u << tomados) - 1);
     for (int h = 0; h < 2; ++h) {
-      const __m128i c0 = h ? _mm_unpackhi_epi8(b0, zero) : _mm_unpacklo_epi8(b0, zero);
-      const __m128i c1 = h ? _mm_unpackhi_epi8(b1, zero) : _mm_unpacklo_epi8(b1, zero);
-      const __m128i e2 = h ? _mm_unpackhi_epi8(lider, lider) : _mm_unpacklo_epi8(lider, lider);
-      const __m128i v2 = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(c0, _mm_set1_epi16(0x1F)), 6),
-                                      _mm_and_si128(c1, _mm_set1_epi16(0x3F)));
-      const __m128i v = _mm_or_si128(_mm_andnot_si128(e2, c0), _mm_and_si128(e2, v2));
       const unsigned m = (fica >> (8 * h)) & 0xFFu;
-      const __m128i ordem = _mm_load_si128(reinterpret_cast<const __m128i*>(kUnidadesQueFicam.indices[m]));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(v, ordem));
-      o += kUnidadesQueFicam.tamanhos[m] / 2;
+      __m128i ordem = _mm_load_si128(reinterpret_cast<const __m128i*>(kBytesQueFicam.indices[m]));
+      if (h) ordem = _mm_add_epi8(ordem, _mm_set1_epi8(8));  // 0x80 stays above 0x7F: still zero
+      const __m128i unidades = _mm_unpacklo_epi8(_mm_shuffle_epi8(baixo, ordem), _mm_shuffle_epi8(alto, ordem));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o), unidades);
+      o += kBytesQueFicam.tamanhos[m];
     }
     i += tomados;
   }
@@ -109,6 +115,45 @@ std::size_t CodificarAteDoisBytes(const char16_t* t, std::size_t n, char*& d) {
     }
     if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(juntos, acimaDeDois), zero)) != 0xFFFF) break;
     o = CodificarOito(b, CodificarOito(a, o));
+    i += 16;
+  }
+  d = o;
+  return i;
+}
+
+// The same sixteen units in one AVX2 vector, where the processor has it: the
+// byte shuffle works inside each half, eight units each.
+__attribute__((target("avx2"))) std::size_t CodificarAteDoisBytesAvx2(const char16_t* t, std::size_t n, char*& d) {
+  const __m256i acimaDeUmByte = _mm256_set1_epi16(static_cast<short>(0xFF80));
+  const __m256i acimaDeDois = _mm256_set1_epi16(static_cast<short>(0xF800));
+  std::size_t i = 0;
+  char* o = d;
+  while (i + 16 <= n) {
+    const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + i));
+    if (!_mm256_testz_si256(u, acimaDeDois)) break;
+    if (_mm256_testz_si256(u, acimaDeUmByte)) {
+      // packus works inside each half: the quarters 0 and 2 hold the bytes.
+      const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(u, u), 0x08);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm256_castsi256_si128(bytes));
+      i += 16;
+      o += 16;
+      continue;
+    }
+    const __m256i um = _mm256_cmpgt_epi16(_mm256_set1_epi16(0x80), u);
+    const __m256i dois = _mm256_or_si256(
+        _mm256_or_si256(_mm256_srli_epi16(u, 6), _mm256_slli_epi16(_mm256_and_si256(u, _mm256_set1_epi16(0x3F)), 8)),
+        _mm256_set1_epi16(static_cast<short>(0x80C0)));
+    const __m256i pares = _mm256_blendv_epi8(dois, u, um);
+    const unsigned longos = ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_packs_epi16(um, um)));
+    const unsigned baixos = longos & 0xFFu, altos = (longos >> 16) & 0xFFu;
+    const __m256i ordem =
+        _mm256_set_m128i(_mm_load_si128(reinterpret_cast<const __m128i*>(kBytesDeCadaUnidade.indices[altos])),
+                         _mm_load_si128(reinterpret_cast<const __m128i*>(kBytesDeCadaUnidade.indices[baixos])));
+    const __m256i bytes = _mm256_shuffle_epi8(pares, ordem);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm256_castsi256_si128(bytes));
+    o += kBytesDeCadaUnidade.tamanhos[baixos];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm256_extracti128_si256(bytes, 1));
+    o += kBytesDeCadaUnidade.tamanhos[altos];
     i += 16;
   }
   d = o;

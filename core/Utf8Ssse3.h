@@ -20,5 +20,7 @@ std::size_t DecodificarAteDoisBytes(const unsigned char* s, std::size_t n, char1
 // `n` units are there. Writes at d (room for three bytes a unit taken, and
 // sixteen) and returns the units taken.
 std::size_t CodificarAteDoisBytes(const char16_t* t, std::size_t n, char*& d);
+// The same with AVX2, for processors that have it.
+std::size_t CodificarAteDoisBytesAvx2(const char16_t* t, std::size_t n, char*& d);
 
 }  // namespace drelvano::utf8_ssse3

@@ -3,6 +3,7 @@
 #include "ArquivoTexto.h"
 #include "Cifra.h"
 #include "PaginaDeCodigo.h"
+#include "Vetores.h"
 
 #include "AmbienteDeTeste.h"
 #include "Arquivos.h"
@@ -235,24 +236,33 @@ TEST_F(Comandos, MuitasLinhasDeUmaVezIgualAUmaAUma) {
       {"recusa_em_1252", digitos + "abc\r\n" + digitos, {1252}},
       {"digitos_em_1252", digitos, {1252}},
   };
-  for (const auto& caso : casos) {
-    for (int pagina : caso.paginas) {
-      ambiente_ = teste::AmbienteCom(pagina);
-      Gravar(original_, caso.bytes);
-      for (bool cifrar : {true, false}) {
-        SCOPED_TRACE(std::string(caso.nome) + " " + std::to_string(pagina) + (cifrar ? " cifrar" : " decifrar"));
-        const LinhaALinha esperado = UmaAUma(cifrar, original_, ambiente_);
-        std::size_t recusada = 0;
-        try {
-          if (cifrar)
-            CriptografarArquivo(Texto(original_), Texto(resultado_), kChave, ambiente_, avisos_);
-          else
-            DescriptografarArquivo(Texto(original_), Texto(resultado_), kChave, ambiente_, avisos_);
-        } catch (const ErroDeCriptografia& e) {
-          recusada = e.Linha;
+  // Each width of vectors the processor has takes paths of its own.
+  struct Restaurar {
+    ~Restaurar() { LimitarVetores(VetoresDoProcessador()); }
+  } restaurar;
+  for (Vetores vetores : {Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2}) {
+    if (vetores > VetoresDoProcessador()) break;
+    LimitarVetores(vetores);
+    for (const auto& caso : casos) {
+      for (int pagina : caso.paginas) {
+        ambiente_ = teste::AmbienteCom(pagina);
+        Gravar(original_, caso.bytes);
+        for (bool cifrar : {true, false}) {
+          SCOPED_TRACE(std::string(caso.nome) + " " + std::to_string(pagina) + (cifrar ? " cifrar" : " decifrar") +
+                       " vetores " + std::to_string(static_cast<int>(vetores)));
+          const LinhaALinha esperado = UmaAUma(cifrar, original_, ambiente_);
+          std::size_t recusada = 0;
+          try {
+            if (cifrar)
+              CriptografarArquivo(Texto(original_), Texto(resultado_), kChave, ambiente_, avisos_);
+            else
+              DescriptografarArquivo(Texto(original_), Texto(resultado_), kChave, ambiente_, avisos_);
+          } catch (const ErroDeCriptografia& e) {
+            recusada = e.Linha;
+          }
+          EXPECT_EQ(recusada, esperado.recusada);
+          EXPECT_EQ(Conteudo(resultado_), esperado.bytes);
         }
-        EXPECT_EQ(recusada, esperado.recusada);
-        EXPECT_EQ(Conteudo(resultado_), esperado.bytes);
       }
     }
   }

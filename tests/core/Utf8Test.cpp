@@ -2,6 +2,7 @@
 // for flag, whole and cut into pieces.
 
 #include "Utf8.h"
+#include "Vetores.h"
 #include "Cifra.h"
 #include "OraculoUtf8.h"
 
@@ -91,8 +92,16 @@ std::string Hex(std::u16string_view texto) {
   return s;
 }
 
-class Utf8 : public testing::Test {
+// Every test at every width of vectors the processor has: each width has
+// paths of its own.
+class Utf8 : public testing::TestWithParam<Vetores> {
  protected:
+  void SetUp() override {
+    if (GetParam() > VetoresDoProcessador()) GTEST_SKIP() << "o processador não tem esses vetores";
+    LimitarVetores(GetParam());
+  }
+  void TearDown() override { LimitarVetores(VetoresDoProcessador()); }
+
   // Whole, at every single cut, in pieces of one, and at `cortesAleatorios`
   // random sets of cuts: always the oracle's answer. Returns the count of
   // differences so that a caller looping over many inputs can stop early.
@@ -184,7 +193,7 @@ const std::string kFragmentosUtf8[] = {
     "\xF0\x9F\x98" "a", "\xF0\x9F\x98\xC3\xA9", "\xE1\xC3\xA9", "\xE1\x80\xE1\x80\x80",
 };
 
-TEST_F(Utf8, LeituraDeCadaSequenciaEmTodoLugar) {
+TEST_P(Utf8, LeituraDeCadaSequenciaEmTodoLugar) {
   // Before, on and after the 16-byte blocks and the bytes a block looks
   // ahead, and at the very end.
   for (const std::string& f : kFragmentosUtf8)
@@ -199,7 +208,7 @@ TEST_F(Utf8, LeituraDeCadaSequenciaEmTodoLugar) {
       }
 }
 
-TEST_F(Utf8, LeituraDeCasosConhecidos) {
+TEST_P(Utf8, LeituraDeCasosConhecidos) {
   struct Caso {
     std::string bytes;
     std::u16string texto;
@@ -223,7 +232,7 @@ TEST_F(Utf8, LeituraDeCasosConhecidos) {
   }
 }
 
-TEST_F(Utf8, DecodificadorComecaCadaTextoDoZero) {
+TEST_P(Utf8, DecodificadorComecaCadaTextoDoZero) {
   // A text with a replacement and a cut sequence at its end, then a clean
   // one: nothing carries over, and the flag is the second text's own.
   DecodificadorUtf8 d;
@@ -298,7 +307,7 @@ std::u16string TextoAleatorio(std::mt19937& g, std::size_t tamanho, int ascii) {
   return t;
 }
 
-TEST_F(Utf8, LeituraAleatoria) {
+TEST_P(Utf8, LeituraAleatoria) {
   for (int k = 0; k < 3000; ++k) {
     std::size_t tamanho = std::uniform_int_distribution<std::size_t>(0, 80)(gerador_);
     if (VerificarLeitura(BytesAleatorios(gerador_, tamanho)) > 0) return;
@@ -324,7 +333,7 @@ TEST_F(Utf8, LeituraAleatoria) {
   }
 }
 
-TEST_F(Utf8, EscritaDeCadaUnidadeEmTodoLugar) {
+TEST_P(Utf8, EscritaDeCadaUnidadeEmTodoLugar) {
   const std::u16string fragmentos[] = {
       u"\x7F",      u"\x80",          u"\u07FF",    u"\u0800",       u"\uD7FF",        u"\uE000",
       u"\uFFFF",    u"\uFFFD",        u"\U00010000", u"\U0010FFFF",   u"\xD800",        u"\xDBFF",
@@ -341,7 +350,7 @@ TEST_F(Utf8, EscritaDeCadaUnidadeEmTodoLugar) {
       }
 }
 
-TEST_F(Utf8, EscritaAleatoria) {
+TEST_P(Utf8, EscritaAleatoria) {
   // Units of each kind, surrogates alone and in pairs.
   static const std::pair<int, int> classes[] = {
       {0x00, 0x7F}, {0x00, 0x7F}, {0x80, 0x7FF}, {0x800, 0xD7FF}, {0xE000, 0xFFFF}, {0xD800, 0xDBFF}, {0xDC00, 0xDFFF},
@@ -360,7 +369,7 @@ TEST_F(Utf8, EscritaAleatoria) {
 
 // Portuguese text, as it is and enciphered (two-byte forms everywhere), and
 // deciphered without having been enciphered (three-byte forms).
-TEST_F(Utf8, TextoPortugues) {
+TEST_P(Utf8, TextoPortugues) {
   const std::string linhas[] = {
       "Não há nada mais difícil do que a tradução de um texto técnico para o português.",
       "A cotação do dólar subiu; a inflação, contudo, caiu pela terceira vez no ano.",
@@ -382,6 +391,16 @@ TEST_F(Utf8, TextoPortugues) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Vetores, Utf8, testing::Values(Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2),
+                         [](const testing::TestParamInfo<Vetores>& caso) {
+                           switch (caso.param) {
+                             case Vetores::Sse2: return "sse2";
+                             case Vetores::Ssse3: return "ssse3";
+                             case Vetores::Avx2: return "avx2";
+                           }
+                           return "outro";
+                         });
 
 }  // namespace
 }  // namespace drelvano
