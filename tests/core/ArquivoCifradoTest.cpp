@@ -216,6 +216,8 @@ TEST_F(Comandos, MuitasLinhasDeUmaVezIgualAUmaAUma) {
   for (int i = 0; i < 9000; ++i) muitas += "linha " + std::to_string(i) + (i % 3 ? "\r\n" : "\n");
   std::string digitos;
   for (int i = 0; i < 3000; ++i) digitos += std::to_string(i * 7919) + " FACE\r\n";
+  std::string crlf;  // lines of 0 to 40 units, the ends at every place of a vector
+  for (int i = 0; i < 5000; ++i) crlf += std::string(static_cast<std::size_t>(i * 7 % 41), static_cast<char>('a' + i % 26)) + "\r\n";
   const std::string longa(40000, 'x');
   struct {
     const char* nome;
@@ -223,6 +225,10 @@ TEST_F(Comandos, MuitasLinhasDeUmaVezIgualAUmaAUma) {
     std::vector<int> paginas;
   } casos[] = {
       {"lf_e_crlf", muitas, {65001}},
+      {"so_crlf", crlf, {65001}},
+      // U+FFEB + '4' = U+001F near the end of a run of CR LF lines.
+      {"so_crlf_com_controle", crlf + "ab\xEF\xBF\xAB\r\n" + crlf, {65001}},
+      {"so_crlf_recusa", crlf + "ab\xEF\xBF\x96\r\n" + crlf, {65001}},
       {"cr_soltos", "a\rb\r\nc\r\r\nd\r\n\re\n\r\r\nf\r", {65001, 1252}},
       {"ctrl_z_no_meio", "um\r\ndois\x1A" "tres\r\nquatro\r\n\x1A\x1A" "cinco\r\n", {65001, 1252}},
       {"utf8_invalido_no_fim_da_linha", "ab\xC3\r\ncd\xE2\x82\nef\xF0\x9F\x98\r\n\xED\xA0\x80\r\n", {65001, 1252}},
