@@ -259,7 +259,10 @@ inline bool CodificarBloco(const char16_t* t, char*& d) {
 std::size_t DecodificarAteDoisBytes([[maybe_unused]] const unsigned char* s, [[maybe_unused]] std::size_t n,
                                     [[maybe_unused]] char16_t*& d) {
 #ifdef DRELVANO_UTF8_SSSE3
-  if (VetoresEmUso() >= Vetores::Ssse3) return utf8_ssse3::DecodificarAteDoisBytes(s, n, d);
+  const Vetores vetores = VetoresEmUso();
+  if (vetores == Vetores::Avx2)
+    if (const std::size_t tomados = utf8_ssse3::DecodificarAteDoisBytesAvx2(s, n, d)) return tomados;
+  if (vetores >= Vetores::Ssse3) return utf8_ssse3::DecodificarAteDoisBytes(s, n, d);
 #endif
   return 0;
 }

@@ -121,6 +121,62 @@ std::size_t CodificarAteDoisBytes(const char16_t* t, std::size_t n, char*& d) {
   return i;
 }
 
+// The byte shuffles of two sets of eight lanes, one for each 128-bit half.
+// (Not a lambda: it would not take the target.)
+__attribute__((target("avx2"))) inline __m256i OrdemDeDuasMetades(unsigned baixa, unsigned alta) {
+  return _mm256_set_m128i(_mm_load_si128(reinterpret_cast<const __m128i*>(kBytesQueFicam.indices[alta])),
+                          _mm_load_si128(reinterpret_cast<const __m128i*>(kBytesQueFicam.indices[baixa])));
+}
+
+// The same thirty-two bytes at a time with AVX2, where the processor has it:
+// each 128-bit half of the byte shuffle packs two sets of eight lanes.
+__attribute__((target("avx2"))) std::size_t DecodificarAteDoisBytesAvx2(const unsigned char* s, std::size_t n,
+                                                                         char16_t*& d) {
+  std::size_t i = 0;
+  char16_t* o = d;
+  while (i + 33 <= n) {
+    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    const auto altos = static_cast<unsigned>(_mm256_movemask_epi8(b0));
+    if (altos == 0) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(b0)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 16), _mm256_cvtepu8_epi16(_mm256_extracti128_si256(b0, 1)));
+      i += 32;
+      o += 32;
+      continue;
+    }
+    const __m256i lider =
+        _mm256_and_si256(_mm256_cmpgt_epi8(b0, _mm256_set1_epi8(-63)), _mm256_cmpgt_epi8(_mm256_set1_epi8(-32), b0));
+    const auto mc = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(-64), b0)));
+    const auto m2 = static_cast<unsigned>(_mm256_movemask_epi8(lider));
+    const std::uint64_t trigesimoTerceiro = (s[i + 32] & 0xC0u) == 0x80u ? std::uint64_t{1} << 32 : 0;
+    if ((mc | m2) != altos || (mc | trigesimoTerceiro) != std::uint64_t{m2} << 1) break;
+    const std::size_t tomados = 32 - (m2 >> 31);
+    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 1));
+    const __m256i ascii = _mm256_cmpgt_epi8(b0, _mm256_set1_epi8(-1));
+    const __m256i baixoDeDois =
+        _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(b0, 6), _mm256_set1_epi8(static_cast<char>(0xC0))),
+                        _mm256_and_si256(b1, _mm256_set1_epi8(0x3F)));
+    const __m256i baixo = _mm256_blendv_epi8(baixoDeDois, b0, ascii);
+    const __m256i alto = _mm256_and_si256(lider, _mm256_and_si256(_mm256_srli_epi16(b0, 2), _mm256_set1_epi8(0x07)));
+    const unsigned fica = ~mc & static_cast<unsigned>((std::uint64_t{1} << tomados) - 1);
+    const unsigned m[4] = {fica & 0xFFu, fica >> 8 & 0xFFu, fica >> 16 & 0xFFu, fica >> 24};
+    // Sets 0 and 2 at the start of each half, 1 and 3 eight bytes in.
+    const __m256i ordemA = OrdemDeDuasMetades(m[0], m[2]);
+    const __m256i ordemB = _mm256_add_epi8(OrdemDeDuasMetades(m[1], m[3]), _mm256_set1_epi8(8));
+    const __m256i a = _mm256_unpacklo_epi8(_mm256_shuffle_epi8(baixo, ordemA), _mm256_shuffle_epi8(alto, ordemA));
+    const __m256i b = _mm256_unpacklo_epi8(_mm256_shuffle_epi8(baixo, ordemB), _mm256_shuffle_epi8(alto, ordemB));
+    const __m128i oito[4] = {_mm256_castsi256_si128(a), _mm256_castsi256_si128(b), _mm256_extracti128_si256(a, 1),
+                             _mm256_extracti128_si256(b, 1)};
+    for (int k = 0; k < 4; ++k) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o), oito[k]);
+      o += kBytesQueFicam.tamanhos[m[k]];
+    }
+    i += tomados;
+  }
+  d = o;
+  return i;
+}
+
 // The same sixteen units in one AVX2 vector, where the processor has it: the
 // byte shuffle works inside each half, eight units each.
 __attribute__((target("avx2"))) std::size_t CodificarAteDoisBytesAvx2(const char16_t* t, std::size_t n, char*& d) {

@@ -15,6 +15,8 @@ namespace drelvano::utf8_ssse3 {
 // at d (room for as many units as bytes taken, and sixteen) and returns
 // the bytes taken.
 std::size_t DecodificarAteDoisBytes(const unsigned char* s, std::size_t n, char16_t*& d);
+// The same with AVX2, thirty-two bytes at a time (at most n - 33 taken).
+std::size_t DecodificarAteDoisBytesAvx2(const unsigned char* s, std::size_t n, char16_t*& d);
 
 // Encodes from t[0] while sixteen units at a time are all below U+0800;
 // `n` units are there. Writes at d (room for three bytes a unit taken, and
