@@ -451,10 +451,19 @@ class Bancada:
                                      ["iconv", "-f", "UTF-16LE", "-t", codigo]],
                 entrada=entrada, saida=out, resultado=out, tamanho=tam),
             Par("cat (no floor)", [["cat", entrada]], saida=out, resultado=out, tamanho=tam),
+            # The input and output parts of the work apart, to tell how much
+            # of a command's time its input and output sizes alone take: a
+            # result larger than its input (two-byte UTF-8 from ASCII) costs
+            # more to write than dd's copy of the input does.
+            Par("dd: read the input only", [["dd", "bs=64K", f"if={entrada}", "of=/dev/null"]]),
+            Par("dd: write the result size",
+                [["dd", "bs=64K", "if=/dev/zero", f"of={out}", "iflag=count_bytes",
+                  f"count={os.path.getsize(esperado)}"]],
+                resultado=out, tamanho=os.path.getsize(esperado)),
         ]
         medir(titulo, pares, [out])
         self.tabela.append((titulo, tam / MIB, pares))
-        prog, dd, ic, cat = (p.mediana for p in pares)
+        prog, dd, ic, cat, ler, escrever = (p.mediana for p in pares)
         self.figura(f"{chave}_s", prog, 3)
         self.figura(f"{chave}_MiB_s", prog and os.path.getsize(entrada) / MIB / prog, 0)
         self.figura(f"{chave}_dd_s", dd, 3)
@@ -467,6 +476,9 @@ class Bancada:
         self.figura(f"{comando}_{tipo}_speedup_iconv", ganho, 2)
         self.meta(f"{comando}_{tipo}_speedup_iconv", ganho, lambda v: v >= META_ICONV)
         self.figura(f"{chave}_ratio_cat_no_floor", prog / cat if prog and cat else None, 2)
+        es = ler + escrever if ler and escrever else None
+        self.figura(f"{chave}_io_floor_s", es, 3)
+        self.figura(f"{chave}_ratio_io_floor", prog / es if prog and es else None, 2)
         self.resultados[(comando, tipo)] = (razao_dd, ganho)
 
     def falhar_cifra(self, comando, tipo, chave, titulo, falha):
@@ -798,7 +810,12 @@ def relatorio(b, maquina, tipo_build, carga_inicio, rapido):
             t = p.mediana
             nota = ""
             if p is not pares[0] and prog:
-                if p.nome.startswith("dd"):
+                if p.nome.startswith("dd: read"):
+                    nota = "with the next, reading and writing alone"
+                elif p.nome.startswith("dd: write"):
+                    es = pares[pares.index(p) - 1].mediana
+                    nota = f"{prog / (t + es):.2f}x the two (ratio to the I/O floor)" if es else ""
+                elif p.nome.startswith("dd"):
                     nota = f"{prog / t:.2f}x its time (ratio to dd)"
                 elif p.nome.startswith("iconv"):
                     nota = f"{t / prog:.2f}x as fast (speed-up over iconv)"
