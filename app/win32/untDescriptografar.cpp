@@ -16,6 +16,8 @@ namespace {
 constexpr wchar_t kClasseDaJanela[] = L"TForm1";
 constexpr wchar_t kClasseDoAplicativo[] = L"TApplication";
 constexpr wchar_t kClasseDoBotaoDePasta[] = L"TSpeedButton";
+constexpr wchar_t kClasseDoChanfro[] = L"TBevel";
+constexpr wchar_t kPropriedadeDaFonte[] = L"DrelvanoFonte";
 // Control ids start above IDOK and IDCANCEL, which the dialog-message
 // handling sends for Enter and Escape: no control answers them.
 constexpr int kPrimeiroId = 100;
@@ -66,7 +68,58 @@ void DesenharBotaoDePasta(HWND botao, HDC dc, bool afundado) {
   ::DeleteDC(memoria);
 }
 
+// The drawn controls keep the window's font as the system's controls do,
+// though they write no text with it.
+bool TratarFonte(HWND controle, UINT mensagem, WPARAM w, LRESULT& resultado) {
+  if (mensagem == WM_SETFONT) {
+    ::SetPropW(controle, kPropriedadeDaFonte, reinterpret_cast<HANDLE>(w));
+    resultado = 0;
+    return true;
+  }
+  if (mensagem == WM_GETFONT) {
+    resultado = reinterpret_cast<LRESULT>(::GetPropW(controle, kPropriedadeDaFonte));
+    return true;
+  }
+  if (mensagem == WM_NCDESTROY) ::RemovePropW(controle, kPropriedadeDaFonte);
+  return false;
+}
+
+// Bevel1: one etched horizontal line along its top edge, a shadow line over
+// a highlight line.
+void DesenharChanfro(HWND chanfro, HDC dc) {
+  RECT area;
+  ::GetClientRect(chanfro, &area);
+  RECT sombra{area.left, area.top, area.right, area.top + 1};
+  RECT luz{area.left, area.top + 1, area.right, area.top + 2};
+  ::FillRect(dc, &sombra, ::GetSysColorBrush(COLOR_BTNSHADOW));
+  ::FillRect(dc, &luz, ::GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+}
+
+LRESULT CALLBACK ProcedimentoDoChanfro(HWND chanfro, UINT mensagem, WPARAM w, LPARAM l) {
+  LRESULT resultado = 0;
+  if (TratarFonte(chanfro, mensagem, w, resultado)) return resultado;
+  switch (mensagem) {
+    case WM_PAINT: {
+      PAINTSTRUCT pintura;
+      HDC dc = ::BeginPaint(chanfro, &pintura);
+      DesenharChanfro(chanfro, dc);
+      ::EndPaint(chanfro, &pintura);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      DesenharChanfro(chanfro, reinterpret_cast<HDC>(w));
+      return 0;
+    case WM_NCHITTEST:
+      return HTTRANSPARENT;
+    default:
+      break;
+  }
+  return ::DefWindowProcW(chanfro, mensagem, w, l);
+}
+
 LRESULT CALLBACK ProcedimentoDoBotaoDePasta(HWND botao, UINT mensagem, WPARAM w, LPARAM l) {
+  LRESULT resultadoDaFonte = 0;
+  if (TratarFonte(botao, mensagem, w, resultadoDaFonte)) return resultadoDaFonte;
   auto* estado = reinterpret_cast<EstadoDoBotaoDePasta*>(::GetWindowLongPtrW(botao, GWLP_USERDATA));
   auto clicar = [botao] {
     ::SendMessageW(::GetParent(botao), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(botao), BN_CLICKED),
@@ -169,6 +222,10 @@ void RegistrarClasses() {
     classe.style = CS_HREDRAW | CS_VREDRAW;
     classe.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     classe.lpszClassName = kClasseDoBotaoDePasta;
+    ::RegisterClassExW(&classe);
+
+    classe.lpfnWndProc = ProcedimentoDoChanfro;
+    classe.lpszClassName = kClasseDoChanfro;
     ::RegisterClassExW(&classe);
 
     classe.lpfnWndProc = ProcedimentoDoAplicativo;
@@ -312,8 +369,7 @@ TForm1::TForm1(HWND dono)
         classe = kClasseDoBotaoDePasta;
         break;
       case formulario::Tipo::Chanfro:
-        // A shadow line over a highlight line along the top edge.
-        estiloDoControle |= SS_ETCHEDHORZ;
+        classe = kClasseDoChanfro;
         break;
       case formulario::Tipo::Campo:
         classe = L"EDIT";
