@@ -111,6 +111,22 @@ TEST_F(JanelaWin32, ControlesNasPosicoesDaTabelaComTextosEFonte) {
     EXPECT_FALSE((::GetWindowLongW(b, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
 }
 
+TEST_F(JanelaWin32, ChanfroGravadoEFiguraDaPastaComFundoTransparente) {
+  ::RedrawWindow(janela.Handle, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Processar();
+  HDC dc = ::GetDC(janela.Handle);
+  const COLORREF sombra = ::GetPixel(dc, 300, 72);
+  const COLORREF luz = ::GetPixel(dc, 300, 73);
+  const COLORREF abaixo = ::GetPixel(dc, 300, 74);
+  // The picture's bottom-left corner, centred on the 24 x 25 button.
+  const COLORREF canto = ::GetPixel(dc, 560 + 2, 7 + 2 + f::kLadoDaFigura - 1);
+  ::ReleaseDC(janela.Handle, dc);
+  EXPECT_EQ(sombra, ::GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(luz, ::GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(abaixo, ::GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(canto, ::GetSysColor(COLOR_BTNFACE));
+}
+
 TEST_F(JanelaWin32, RedimensionarNaoMoveControles) {
   ::ShowWindow(janela.Handle, SW_MAXIMIZE);
   Processar();
