@@ -26,7 +26,9 @@ std::u16string TituloDoAplicativo(std::u16string_view caminhoDoExecutavel,
     nome.remove_prefix(barra + 1);
   nome = nome.substr(0, nome.find(u'.'));
   if (nome.empty()) return {};
-  return std::u16string(nome.substr(0, 1)) + minusculas(nome.substr(1));
+  std::u16string titulo = minusculas(nome.substr(1));
+  titulo.insert(titulo.begin(), nome.front());
+  return titulo;
 }
 
 void ExecutarComando(const std::function<void()>& comando,
