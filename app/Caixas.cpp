@@ -1,5 +1,7 @@
 #include "Caixas.h"
 
+#include "Comandos.h"
+
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -11,10 +13,10 @@ std::vector<Caixas::Caixa>* gravadas_ = nullptr;
 }  // namespace
 
 QString TituloDoAplicativo(const QString& caminhoDoExecutavel) {
-  QString nome = caminhoDoExecutavel.mid(caminhoDoExecutavel.lastIndexOf(u'/') + 1);
-  nome.truncate(nome.indexOf(u'.') < 0 ? nome.size() : nome.indexOf(u'.'));
-  if (nome.isEmpty()) return nome;
-  return nome.left(1) + nome.mid(1).toLower();
+  return QString::fromStdU16String(
+      TituloDoAplicativo(caminhoDoExecutavel.toStdU16String(), [](std::u16string_view texto) {
+        return QString::fromUtf16(texto.data(), static_cast<qsizetype>(texto.size())).toLower().toStdU16String();
+      }));
 }
 
 QString TituloDoAplicativo() { return TituloDoAplicativo(QCoreApplication::applicationFilePath()); }

@@ -1,15 +1,12 @@
 #include "untDescriptografar.h"
 
-#include "ArquivoCifrado.h"
-#include "Auditoria.h"
 #include "Caixas.h"
+#include "Comandos.h"
 #include "Configuracao.h"
-#include "Descompactacao.h"
 #include "DialogoAbrir.h"
+#include "Formulario.h"
 #include "Imagens.h"
-#include "Programa.h"
 #include "Regional.h"
-#include "RelatorioDeErro.h"
 
 #include <QFont>
 #include <QFrame>
@@ -22,7 +19,8 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include <exception>
+#include <optional>
+#include <string_view>
 
 namespace drelvano {
 
@@ -46,34 +44,73 @@ class TForm1::Notificacoes : public Avisos {
   TForm1& janela_;
 };
 
+// The window's controls, as the shared commands see them.
+class TForm1::Ligacao : public JanelaDeComandos {
+ public:
+  explicit Ligacao(TForm1& janela) : janela_(janela) {}
+
+  std::u16string TextoDoOriginal() const override { return janela_.edOriginal->text().toStdU16String(); }
+  std::u16string TextoDoResultado() const override { return janela_.edDescript->text().toStdU16String(); }
+  void MudarOriginal(const std::u16string& texto) override {
+    janela_.edOriginal->setText(QString::fromStdU16String(texto));
+  }
+  void MudarResultado(const std::u16string& texto) override {
+    janela_.edDescript->setText(QString::fromStdU16String(texto));
+  }
+  std::optional<std::u16string> EscolherArquivo() override {
+    if (!janela_.odAbrir->Executar()) return std::nullopt;
+    return janela_.odAbrir->NomeDoArquivo().toStdU16String();
+  }
+  void Fechar() override { janela_.close(); }
+  Avisos& AvisosDaJanela() override { return janela_.AvisosDaJanela(); }
+  void MostrarRelatorioDeErro(const std::u16string& texto) override {
+    Caixas::Mostrar(&janela_, {TituloDoAplicativo(), Caixas::Icone::Erro, QString::fromStdU16String(texto)});
+  }
+  const AmbienteDeTexto& AmbienteDaJanela() const override { return janela_.Ambiente; }
+  Separadores SeparadoresDaJanela() const override { return SeparadoresRegionais(); }
+
+ private:
+  TForm1& janela_;
+};
+
 namespace {
 
-QLabel* NovoRotulo(QWidget* janela, const char* nome, const QString& texto, int topo) {
-  auto* rotulo = new QLabel(texto, janela);
-  rotulo->setObjectName(QString::fromLatin1(nome));
+using formulario::ControleDe;
+
+QString Texto(std::u16string_view texto) {
+  return QString::fromUtf16(texto.data(), static_cast<qsizetype>(texto.size()));
+}
+
+void Posicionar(QWidget* controle, const formulario::Controle& c) {
+  controle->setObjectName(QString::fromLatin1(c.nome.data(), static_cast<qsizetype>(c.nome.size())));
+  controle->setGeometry(c.esquerda, c.topo, c.largura, c.altura);
+}
+
+QLabel* NovoRotulo(QWidget* janela, const char* nome) {
+  const formulario::Controle& c = ControleDe(nome);
+  auto* rotulo = new QLabel(Texto(c.texto), janela);
+  Posicionar(rotulo, c);
   rotulo->setAlignment(Qt::AlignRight | Qt::AlignTop);
-  // Sized to its text, whatever the font: the right edge stays at 104.
+  // Sized to its text, whatever the font: the right edge stays put.
   const int largura = rotulo->sizeHint().width();
-  rotulo->setGeometry(104 - largura, topo, largura, 13);
+  rotulo->setGeometry(formulario::kDireitaDosRotulos - largura, c.topo, largura, c.altura);
   return rotulo;
 }
 
-QToolButton* NovoBotaoDePasta(QWidget* janela, const char* nome, int topo) {
+QToolButton* NovoBotaoDePasta(QWidget* janela, const char* nome) {
   auto* botao = new QToolButton(janela);
-  botao->setObjectName(QString::fromLatin1(nome));
-  botao->setGeometry(560, topo, 24, 25);
+  Posicionar(botao, ControleDe(nome));
   botao->setAutoRaise(false);
   botao->setFocusPolicy(Qt::NoFocus);
   botao->setToolButtonStyle(Qt::ToolButtonIconOnly);
   botao->setIcon(QIcon(FiguraDaPasta()));
-  botao->setIconSize(QSize(20, 20));
+  botao->setIconSize(QSize(formulario::kLadoDaFigura, formulario::kLadoDaFigura));
   return botao;
 }
 
-QLineEdit* NovoCampo(QWidget* janela, const char* nome, int topo) {
+QLineEdit* NovoCampo(QWidget* janela, const char* nome) {
   auto* campo = new QLineEdit(janela);
-  campo->setObjectName(QString::fromLatin1(nome));
-  campo->setGeometry(109, topo, 445, 21);
+  Posicionar(campo, ControleDe(nome));
   return campo;
 }
 
@@ -98,11 +135,15 @@ class EnterPressionaBotao : public QObject {
   }
 };
 
-QPushButton* NovoBotao(QWidget* janela, QObject* enter, const char* nome, const QString& texto, int esquerda,
-                       int topo, int largura) {
-  auto* botao = new QPushButton(texto, janela);
-  botao->setObjectName(QString::fromLatin1(nome));
-  botao->setGeometry(esquerda, topo, largura, 25);
+QPushButton* NovoBotao(QWidget* janela, QObject* enter, const char* nome) {
+  const formulario::Controle& c = ControleDe(nome);
+  auto* botao = new QPushButton(Texto(c.texto), janela);
+  Posicionar(botao, c);
+  if (c.negrito) {
+    QFont negrito = janela->font();
+    negrito.setBold(true);
+    botao->setFont(negrito);
+  }
   // No button is pressed by Enter in a field.
   botao->setAutoDefault(false);
   botao->setDefault(false);
@@ -115,9 +156,11 @@ QPushButton* NovoBotao(QWidget* janela, QObject* enter, const char* nome, const 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent),
       Ambiente(AmbienteDaConfiguracao(Configuracao(), FluxosPadrao{})),
-      avisos_(std::make_unique<Notificacoes>(*this)) {
-  setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("Utilitário de Drelvano"));
+      avisos_(std::make_unique<Notificacoes>(*this)),
+      ligacao_(std::make_unique<Ligacao>(*this)),
+      comandos_(std::make_unique<ComandosDaJanela>(*ligacao_)) {
+  setObjectName(QString::fromLatin1(formulario::kNome.data(), static_cast<qsizetype>(formulario::kNome.size())));
+  setWindowTitle(Texto(formulario::kTitulo));
 
   // Where the family is missing, a face of the same widths comes first (the
   // layout is sized for them: fontconfig's plain sans-serif runs a fifth
@@ -125,46 +168,44 @@ TForm1::TForm1(QWidget* parent)
   QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                              {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
                               QStringLiteral("Liberation Sans")});
-  QFont fonte(QStringLiteral("MS Sans Serif"));
-  fonte.setPixelSize(11);
+  QFont fonte(Texto(formulario::kFonte));
+  fonte.setPixelSize(formulario::kPixelsDaFonte);
   fonte.setStyleHint(QFont::SansSerif);
   setFont(fonte);
 
   // Absolute positions, no layout: resizing the window moves nothing.
-  Label1 = NovoRotulo(this, "Label1", QStringLiteral("Arquivo original"), 13);
-  Label2 = NovoRotulo(this, "Label2", QStringLiteral("Arquivo de resultado"), 45);
-  SpeedButton1 = NovoBotaoDePasta(this, "SpeedButton1", 7);
-  SpeedButton2 = NovoBotaoDePasta(this, "SpeedButton2", 39);
+  Label1 = NovoRotulo(this, "Label1");
+  Label2 = NovoRotulo(this, "Label2");
+  SpeedButton1 = NovoBotaoDePasta(this, "SpeedButton1");
+  SpeedButton2 = NovoBotaoDePasta(this, "SpeedButton2");
 
   Bevel1 = new QFrame(this);
-  Bevel1->setObjectName(QStringLiteral("Bevel1"));
+  Posicionar(Bevel1, ControleDe("Bevel1"));
   Bevel1->setFrameShape(QFrame::HLine);
   Bevel1->setFrameShadow(QFrame::Sunken);
   Bevel1->setLineWidth(1);
-  Bevel1->setGeometry(3, 72, 585, 2);
 
-  edOriginal = NovoCampo(this, "edOriginal", 9);
-  edDescript = NovoCampo(this, "edDescript", 41);
+  edOriginal = NovoCampo(this, "edOriginal");
+  edDescript = NovoCampo(this, "edDescript");
   auto* enter = new EnterPressionaBotao(this);
-  Button1 = NovoBotao(this, enter, "Button1", QStringLiteral("Descriptografar"), 5, 81, 107);
-  QFont negrito = fonte;
-  negrito.setBold(true);
-  Button1->setFont(negrito);
-  Button2 = NovoBotao(this, enter, "Button2", QStringLiteral("Sair"), 477, 81, 107);
-  Button3 = NovoBotao(this, enter, "Button3", QStringLiteral("Zupreta!"), 229, 80, 107);
-  Button4 = NovoBotao(this, enter, "Button4", QStringLiteral("Criptografar"), 116, 81, 107);
-  Button5 = NovoBotao(this, enter, "Button5", QStringLiteral("Valor Auditoria (Tessmora)"), 337, 81, 137);
+  Button1 = NovoBotao(this, enter, "Button1");
+  Button2 = NovoBotao(this, enter, "Button2");
+  Button3 = NovoBotao(this, enter, "Button3");
+  Button4 = NovoBotao(this, enter, "Button4");
+  Button5 = NovoBotao(this, enter, "Button5");
 
   odAbrir = new DialogoAbrir(this);
   odAbrir->setObjectName(QStringLiteral("odAbrir"));
 
-  // Tab visits the fields, then the buttons in this order, not left to right.
-  QWidget::setTabOrder(edOriginal, edDescript);
-  QWidget::setTabOrder(edDescript, Button1);
-  QWidget::setTabOrder(Button1, Button2);
-  QWidget::setTabOrder(Button2, Button3);
-  QWidget::setTabOrder(Button3, Button4);
-  QWidget::setTabOrder(Button4, Button5);
+  // Tab visits the fields, then the buttons in the table's order, not left
+  // to right.
+  QWidget* anterior = nullptr;
+  for (std::string_view nome : formulario::OrdemDeTab()) {
+    auto* controle = findChild<QWidget*>(QString::fromLatin1(nome.data(), static_cast<qsizetype>(nome.size())),
+                                         Qt::FindDirectChildrenOnly);
+    if (anterior) QWidget::setTabOrder(anterior, controle);
+    anterior = controle;
+  }
 
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
@@ -175,7 +216,7 @@ TForm1::TForm1(QWidget* parent)
   connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(Button5); });
 
   // Client area 670 x 131, centred on the screen.
-  const QSize tamanho(670, 131);
+  const QSize tamanho(formulario::kLarguraDaArea, formulario::kAlturaDaArea);
   if (QScreen* tela = QGuiApplication::primaryScreen())
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, tamanho, tela->availableGeometry()));
   else
@@ -188,74 +229,15 @@ TForm1::~TForm1() = default;
 
 Avisos& TForm1::AvisosDaJanela() { return *avisos_; }
 
-void TForm1::ExecutarComando(const std::function<void()>& comando) {
-  QString falha;
-  try {
-    comando();
-    return;
-  } catch (...) {
-    falha = QString::fromStdString(MensagemDaFalha(std::current_exception()));
-  }
-  try {
-    Caixas::Erro(this, falha);
-  } catch (...) {
-    // Not even the report could be shown (memory is gone); an exception
-    // must still never reach Qt's event loop.
-  }
-}
+void TForm1::ExecutarComando(const std::function<void()>& comando) { comandos_->Executar(comando); }
 
-void TForm1::Button1Click(QObject* /*Sender*/) {
-  ExecutarComando([this] {
-    const std::u16string original = edOriginal->text().toStdU16String();
-    const std::u16string resultado = edDescript->text().toStdU16String();
-    const std::u16string chave = Configuracao().Chave(kChaveArquivo);
-    DescriptografarArquivo(original, resultado, chave, Ambiente, AvisosDaJanela());
-  });
-}
-
-void TForm1::Button2Click(QObject* /*Sender*/) { close(); }
-
-void TForm1::SpeedButton1Click(QObject* /*Sender*/) {
-  ExecutarComando([this] {
-    if (odAbrir->Executar()) edOriginal->setText(odAbrir->NomeDoArquivo());
-  });
-}
-
-void TForm1::SpeedButton2Click(QObject* /*Sender*/) {
-  ExecutarComando([this] {
-    if (odAbrir->Executar()) edDescript->setText(odAbrir->NomeDoArquivo());
-  });
-}
-
-void TForm1::Button3Click(QObject* /*Sender*/) {
-  // Restores from the executable's folder, whatever the fields hold: one
-  // pass of the window's own per kind.
-  ExecutarComando([this] {
-    DescompactarTudo([this](std::string_view ls_Comp) { return DescompactarArquivo(std::u16string(ls_Comp.begin(), ls_Comp.end())); },
-                     AvisosDaJanela());
-  });
-}
-
-bool TForm1::DescompactarArquivo(const std::u16string& ls_Comp) {
-  return drelvano::DescompactarArquivo(QString::fromStdU16String(ls_Comp).toStdString(),
-                                       PastaDoPrograma());
-}
-
-void TForm1::Button4Click(QObject* /*Sender*/) {
-  ExecutarComando([this] {
-    const std::u16string original = edOriginal->text().toStdU16String();
-    const std::u16string resultado = edDescript->text().toStdU16String();
-    const std::u16string chave = Configuracao().Chave(kChaveArquivo);
-    CriptografarArquivo(original, resultado, chave, Ambiente, AvisosDaJanela());
-  });
-}
-
-void TForm1::Button5Click(QObject* /*Sender*/) {
-  ExecutarComando([this] {
-    const std::u16string original = edOriginal->text().toStdU16String();
-    const std::u16string chave = Configuracao().Chave(kChaveAuditoria);
-    MostrarValorAuditoria(original, chave, Ambiente, AvisosDaJanela(), SeparadoresRegionais());
-  });
-}
+void TForm1::Button1Click(QObject* /*Sender*/) { comandos_->Descriptografar(); }
+void TForm1::Button2Click(QObject* /*Sender*/) { comandos_->Sair(); }
+void TForm1::SpeedButton1Click(QObject* /*Sender*/) { comandos_->EscolherOriginal(); }
+void TForm1::SpeedButton2Click(QObject* /*Sender*/) { comandos_->EscolherResultado(); }
+void TForm1::Button3Click(QObject* /*Sender*/) { comandos_->Descompactar(); }
+bool TForm1::DescompactarArquivo(const std::u16string& ls_Comp) { return ComandosDaJanela::DescompactarArquivo(ls_Comp); }
+void TForm1::Button4Click(QObject* /*Sender*/) { comandos_->Criptografar(); }
+void TForm1::Button5Click(QObject* /*Sender*/) { comandos_->ValorAuditoria(); }
 
 }  // namespace drelvano

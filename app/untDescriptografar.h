@@ -19,6 +19,7 @@ class QToolButton;
 
 namespace drelvano {
 
+class ComandosDaJanela;
 class DialogoAbrir;
 
 class TForm1 : public QWidget {
@@ -70,7 +71,11 @@ class TForm1 : public QWidget {
 
  private:
   class Notificacoes;
+  class Ligacao;
   std::unique_ptr<Notificacoes> avisos_;
+  std::unique_ptr<Ligacao> ligacao_;
+  // What the buttons do, shared with the Win32 window.
+  std::unique_ptr<ComandosDaJanela> comandos_;
 };
 
 }  // namespace drelvano

@@ -1,0 +1,118 @@
+#include "Comandos.h"
+
+#include "ArquivoCifrado.h"
+#include "Configuracao.h"
+#include "Descompactacao.h"
+#include "Programa.h"
+#include "RelatorioDeErro.h"
+#include "Texto.h"
+
+#include <exception>
+
+namespace drelvano {
+
+namespace {
+#ifdef _WIN32
+constexpr std::u16string_view kSeparadoresDePasta = u"/\\";
+#else
+constexpr std::u16string_view kSeparadoresDePasta = u"/";
+#endif
+}  // namespace
+
+std::u16string TituloDoAplicativo(std::u16string_view caminhoDoExecutavel,
+                                  const std::function<std::u16string(std::u16string_view)>& minusculas) {
+  std::u16string_view nome = caminhoDoExecutavel;
+  if (const auto barra = nome.find_last_of(kSeparadoresDePasta); barra != std::u16string_view::npos)
+    nome.remove_prefix(barra + 1);
+  nome = nome.substr(0, nome.find(u'.'));
+  if (nome.empty()) return {};
+  std::u16string titulo = minusculas(nome.substr(1));
+  titulo.insert(titulo.begin(), nome.front());
+  return titulo;
+}
+
+void ExecutarComando(const std::function<void()>& comando,
+                     const std::function<void(const std::u16string&)>& relatar) {
+  std::string falha;
+  try {
+    comando();
+    return;
+  } catch (...) {
+    falha = MensagemDaFalha(std::current_exception());
+  }
+  // The box runs a message loop of its own: out of the catch first, so the
+  // exception is released before it.
+  try {
+    std::u16string texto;
+    if (auto utf16 = Utf16DeUtf8(falha)) {
+      texto = std::move(*utf16);
+    } else {
+      // Never the case for the program's own messages; shown all the same.
+      for (const char c : falha)
+        texto.push_back(static_cast<unsigned char>(c) < 0x80 ? static_cast<char16_t>(c) : u'\uFFFD');
+    }
+    relatar(TextoDoRelatorioDeErro(texto));
+  } catch (...) {
+    // Not even the report could be shown (memory is gone); an exception must
+    // still never reach the message loop.
+  }
+}
+
+void ComandosDaJanela::Executar(const std::function<void()>& comando) {
+  ExecutarComando(comando, [this](const std::u16string& texto) { janela_.MostrarRelatorioDeErro(texto); });
+}
+
+void ComandosDaJanela::Descriptografar() {
+  Executar([this] {
+    const std::u16string original = janela_.TextoDoOriginal();
+    const std::u16string resultado = janela_.TextoDoResultado();
+    const std::u16string chave = Configuracao().Chave(kChaveArquivo);
+    DescriptografarArquivo(original, resultado, chave, janela_.AmbienteDaJanela(), janela_.AvisosDaJanela());
+  });
+}
+
+void ComandosDaJanela::Sair() { janela_.Fechar(); }
+
+void ComandosDaJanela::EscolherOriginal() {
+  Executar([this] {
+    if (auto nome = janela_.EscolherArquivo()) janela_.MudarOriginal(*nome);
+  });
+}
+
+void ComandosDaJanela::EscolherResultado() {
+  Executar([this] {
+    if (auto nome = janela_.EscolherArquivo()) janela_.MudarResultado(*nome);
+  });
+}
+
+void ComandosDaJanela::Descompactar() {
+  // From the executable's folder, whatever the fields hold.
+  Executar([this] {
+    DescompactarTudo([](std::string_view ls_Comp) { return DescompactarArquivo(std::u16string(ls_Comp.begin(), ls_Comp.end())); },
+                     janela_.AvisosDaJanela());
+  });
+}
+
+bool ComandosDaJanela::DescompactarArquivo(std::u16string_view ls_Comp) {
+  return drelvano::DescompactarArquivo(Utf8DeUtf16(ls_Comp), PastaDoPrograma());
+}
+
+void ComandosDaJanela::Criptografar() {
+  Executar([this] {
+    const std::u16string original = janela_.TextoDoOriginal();
+    const std::u16string resultado = janela_.TextoDoResultado();
+    const std::u16string chave = Configuracao().Chave(kChaveArquivo);
+    CriptografarArquivo(original, resultado, chave, janela_.AmbienteDaJanela(), janela_.AvisosDaJanela());
+  });
+}
+
+void ComandosDaJanela::ValorAuditoria() {
+  Executar([this] {
+    const std::u16string original = janela_.TextoDoOriginal();
+    const std::u16string chave = Configuracao().Chave(kChaveAuditoria);
+    MostrarValorAuditoria(original, chave, janela_.AmbienteDaJanela(), janela_.AvisosDaJanela(),
+                          janela_.SeparadoresDaJanela());
+  });
+}
+
+}  // namespace drelvano

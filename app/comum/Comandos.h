@@ -1,0 +1,83 @@
+#pragma once
+// What each button of the window does, written once for every front end.
+// A window (Qt or Win32) implements JanelaDeComandos over its controls and
+// binds each click to the matching call of ComandosDaJanela; nothing here
+// knows a toolkit.
+
+#include "ArquivoTexto.h"
+#include "Auditoria.h"
+#include "Avisos.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace drelvano {
+
+// The application title: the executable's file name without its folder
+// ("/" and, on Windows, "\"), cut before its first "."; the first character
+// as it is, the rest through `minusculas`, the system's own lower case.
+// "AbcDef.Old.exe" -> "Abcdef".
+std::u16string TituloDoAplicativo(std::u16string_view caminhoDoExecutavel,
+                                  const std::function<std::u16string(std::u16string_view)>& minusculas);
+
+// What a window offers its commands.
+class JanelaDeComandos {
+ public:
+  virtual ~JanelaDeComandos() = default;
+
+  // The whole texts of edOriginal and edDescript, as they stand.
+  virtual std::u16string TextoDoOriginal() const = 0;
+  virtual std::u16string TextoDoResultado() const = 0;
+  virtual void MudarOriginal(const std::u16string& texto) = 0;
+  virtual void MudarResultado(const std::u16string& texto) = 0;
+
+  // odAbrir, modal over the window: the full path of the confirmed choice,
+  // nothing when cancelled.
+  virtual std::optional<std::u16string> EscolherArquivo() = 0;
+
+  // Closes the window, which ends the program.
+  virtual void Fechar() = 0;
+
+  // The user notices and the focus request.
+  virtual Avisos& AvisosDaJanela() = 0;
+
+  // The general error report's box, given its finished text.
+  virtual void MostrarRelatorioDeErro(const std::u16string& texto) = 0;
+
+  // The code page of the text files and the regional separators.
+  virtual const AmbienteDeTexto& AmbienteDaJanela() const = 0;
+  virtual Separadores SeparadoresDaJanela() const = 0;
+};
+
+// The general error report around a command: runs `comando`; a failure that
+// leaves it is shown by `relatar` as its message with the full-stop rule.
+// Nothing escapes, not even a failure of the report itself.
+void ExecutarComando(const std::function<void()>& comando,
+                     const std::function<void(const std::u16string&)>& relatar);
+
+// The click handlers' work. Each runs inside the error boundary.
+class ComandosDaJanela {
+ public:
+  explicit ComandosDaJanela(JanelaDeComandos& janela) : janela_(janela) {}
+
+  void Descriptografar();     // Button1
+  void Sair();                // Button2
+  void EscolherOriginal();    // SpeedButton1
+  void EscolherResultado();   // SpeedButton2
+  void Descompactar();        // Button3 "Zupreta!"
+  void Criptografar();        // Button4
+  void ValorAuditoria();      // Button5
+
+  // The error boundary over this window's report.
+  void Executar(const std::function<void()>& comando);
+
+  // One pass of "Zupreta!" over the program's folder, for kind `ls_Comp`.
+  static bool DescompactarArquivo(std::u16string_view ls_Comp);
+
+ private:
+  JanelaDeComandos& janela_;
+};
+
+}  // namespace drelvano

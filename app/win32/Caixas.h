@@ -1,0 +1,50 @@
+#pragma once
+// The modal boxes of the Win32 window: the three user notices as task
+// dialogs and the general error report as a message box. One small wrapper,
+// so that tests can answer every box without a person and see what it would
+// have shown.
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace drelvano {
+
+// The application title of the running executable (GetModuleFileNameW).
+std::u16string TituloDoAplicativo();
+// The same rule on any path, with the system's lower case.
+std::u16string TituloDoAplicativo(std::u16string_view caminhoDoExecutavel);
+
+class Caixas {
+ public:
+  enum class Icone { Nenhum, Aviso, Informacao, Erro };
+
+  struct Caixa {
+    std::u16string titulo;
+    Icone icone = Icone::Nenhum;
+    std::u16string texto;
+    bool operator==(const Caixa&) const = default;
+  };
+
+  // Plain message: the application title, no icon.
+  static void Mensagem(const std::u16string& texto);
+  // "Warning" with the warning icon.
+  static void Aviso(const std::u16string& texto);
+  // "Information" with the information icon.
+  static void Informacao(const std::u16string& texto);
+  // The general error report's box: the application title, the error icon,
+  // `texto` as it stands (the full-stop rule is applied before).
+  static void Erro(const std::u16string& texto);
+
+  // Shows `caixa` modally over the active window and returns when it is
+  // closed; while a recorder is set, records it instead.
+  static void Mostrar(const Caixa& caixa);
+
+  // For tests: while set, every box is appended to `gravadas` and answered
+  // at once, without a window. nullptr shows them again.
+  static void Gravar(std::vector<Caixa>* gravadas);
+};
+
+}  // namespace drelvano

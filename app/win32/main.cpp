@@ -1,0 +1,43 @@
+// Utilitário de Drelvano on Windows: the window and its message loop. No
+// command line is read.
+
+#include "ArquivoTexto.h"
+#include "untDescriptografar.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // The modern file dialog needs a single-threaded apartment on this, the
+  // one thread.
+  const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  INITCOMMONCONTROLSEX controles{sizeof controles, ICC_STANDARD_CLASSES};
+  ::InitCommonControlsEx(&controles);
+  // The window has no standard streams, but no file may land on theirs.
+  drelvano::PrepararFluxosPadrao();
+
+  int codigo = 0;
+  {
+    drelvano::TApplication aplicativo;
+    drelvano::TForm1 Form1(aplicativo.Handle);
+    Form1.Principal = true;
+    aplicativo.JanelaPrincipal = Form1.Handle;
+    if (!Form1.Handle) return 1;
+    ::ShowWindow(aplicativo.Handle, SW_SHOWNOACTIVATE);
+    Form1.Mostrar();
+    // Closing the window (Sair, the close button, Alt+F4, the system menu)
+    // ends the loop with 0.
+    MSG mensagem;
+    BOOL obtida;
+    while ((obtida = ::GetMessageW(&mensagem, nullptr, 0, 0)) != 0) {
+      if (obtida == -1) break;
+      if (Form1.TratarMensagem(mensagem)) continue;
+      ::TranslateMessage(&mensagem);
+      ::DispatchMessageW(&mensagem);
+    }
+    if (obtida != -1) codigo = static_cast<int>(mensagem.wParam);
+  }
+  if (SUCCEEDED(com)) ::CoUninitialize();
+  return codigo;
+}

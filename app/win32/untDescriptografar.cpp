@@ -1,0 +1,531 @@
+#include "untDescriptografar.h"
+
+#include "Caixas.h"
+#include "Comandos.h"
+#include "Configuracao.h"
+#include "Formulario.h"
+#include "SeparadoresDoLocal.h"
+
+#include <array>
+#include <optional>
+
+namespace drelvano {
+
+namespace {
+
+constexpr wchar_t kClasseDaJanela[] = L"TForm1";
+constexpr wchar_t kClasseDoAplicativo[] = L"TApplication";
+constexpr wchar_t kClasseDoBotaoDePasta[] = L"TSpeedButton";
+constexpr wchar_t kClasseDoChanfro[] = L"TBevel";
+constexpr wchar_t kPropriedadeDaFonte[] = L"DrelvanoFonte";
+// Control ids start above IDOK and IDCANCEL, which the dialog-message
+// handling sends for Enter and Escape: no control answers them.
+constexpr int kPrimeiroId = 100;
+
+HINSTANCE Instancia() { return ::GetModuleHandleW(nullptr); }
+
+std::wstring Largo(std::u16string_view texto) { return std::wstring(texto.begin(), texto.end()); }
+
+int IdDe(std::string_view nome) {
+  for (std::size_t i = 0; i < formulario::kControles.size(); ++i)
+    if (formulario::kControles[i].nome == nome) return kPrimeiroId + static_cast<int>(i);
+  return 0;
+}
+
+HICON IconePrincipal() {
+  return static_cast<HICON>(::LoadImageW(Instancia(), L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+}
+
+// The browse buttons: raised, never focused, the folder picture centred with
+// its bottom-left colour transparent. A BUTTON control would take the focus
+// when clicked.
+struct EstadoDoBotaoDePasta {
+  bool capturado = false;
+  bool afundado = false;
+};
+
+HBITMAP FiguraDaPasta() {
+  static const HBITMAP figura = static_cast<HBITMAP>(
+      ::LoadImageW(Instancia(), L"PASTA", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  return figura;
+}
+
+void DesenharBotaoDePasta(HWND botao, HDC dc, bool afundado) {
+  RECT area;
+  ::GetClientRect(botao, &area);
+  ::DrawFrameControl(dc, &area, DFC_BUTTON, DFCS_BUTTONPUSH | (afundado ? DFCS_PUSHED : 0));
+  HBITMAP figura = FiguraDaPasta();
+  if (!figura) return;
+  HDC memoria = ::CreateCompatibleDC(dc);
+  HGDIOBJ antiga = ::SelectObject(memoria, figura);
+  const int lado = formulario::kLadoDaFigura;
+  const COLORREF transparente = ::GetPixel(memoria, 0, lado - 1);
+  const int deslocado = afundado ? 1 : 0;
+  const int x = (area.right - lado) / 2 + deslocado;
+  const int y = (area.bottom - lado) / 2 + deslocado;
+  ::GdiTransparentBlt(dc, x, y, lado, lado, memoria, 0, 0, lado, lado, transparente);
+  ::SelectObject(memoria, antiga);
+  ::DeleteDC(memoria);
+}
+
+// The drawn controls keep the window's font as the system's controls do,
+// though they write no text with it.
+bool TratarFonte(HWND controle, UINT mensagem, WPARAM w, LRESULT& resultado) {
+  if (mensagem == WM_SETFONT) {
+    ::SetPropW(controle, kPropriedadeDaFonte, reinterpret_cast<HANDLE>(w));
+    resultado = 0;
+    return true;
+  }
+  if (mensagem == WM_GETFONT) {
+    resultado = reinterpret_cast<LRESULT>(::GetPropW(controle, kPropriedadeDaFonte));
+    return true;
+  }
+  if (mensagem == WM_NCDESTROY) ::RemovePropW(controle, kPropriedadeDaFonte);
+  return false;
+}
+
+// Bevel1: one etched horizontal line along its top edge, a shadow line over
+// a highlight line.
+void DesenharChanfro(HWND chanfro, HDC dc) {
+  RECT area;
+  ::GetClientRect(chanfro, &area);
+  RECT sombra{area.left, area.top, area.right, area.top + 1};
+  RECT luz{area.left, area.top + 1, area.right, area.top + 2};
+  ::FillRect(dc, &sombra, ::GetSysColorBrush(COLOR_BTNSHADOW));
+  ::FillRect(dc, &luz, ::GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+}
+
+LRESULT CALLBACK ProcedimentoDoChanfro(HWND chanfro, UINT mensagem, WPARAM w, LPARAM l) {
+  LRESULT resultado = 0;
+  if (TratarFonte(chanfro, mensagem, w, resultado)) return resultado;
+  switch (mensagem) {
+    case WM_PAINT: {
+      PAINTSTRUCT pintura;
+      HDC dc = ::BeginPaint(chanfro, &pintura);
+      DesenharChanfro(chanfro, dc);
+      ::EndPaint(chanfro, &pintura);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      DesenharChanfro(chanfro, reinterpret_cast<HDC>(w));
+      return 0;
+    case WM_NCHITTEST:
+      return HTTRANSPARENT;
+    default:
+      break;
+  }
+  return ::DefWindowProcW(chanfro, mensagem, w, l);
+}
+
+LRESULT CALLBACK ProcedimentoDoBotaoDePasta(HWND botao, UINT mensagem, WPARAM w, LPARAM l) {
+  LRESULT resultadoDaFonte = 0;
+  if (TratarFonte(botao, mensagem, w, resultadoDaFonte)) return resultadoDaFonte;
+  auto* estado = reinterpret_cast<EstadoDoBotaoDePasta*>(::GetWindowLongPtrW(botao, GWLP_USERDATA));
+  auto clicar = [botao] {
+    ::SendMessageW(::GetParent(botao), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(botao), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(botao));
+  };
+  auto dentro = [botao](LPARAM posicao) {
+    RECT area;
+    ::GetClientRect(botao, &area);
+    const POINT p{static_cast<short>(LOWORD(posicao)), static_cast<short>(HIWORD(posicao))};
+    return ::PtInRect(&area, p) != FALSE;
+  };
+  switch (mensagem) {
+    case WM_NCCREATE:
+      ::SetWindowLongPtrW(botao, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new EstadoDoBotaoDePasta));
+      break;
+    case WM_NCDESTROY:
+      delete estado;
+      ::SetWindowLongPtrW(botao, GWLP_USERDATA, 0);
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      estado->capturado = estado->afundado = true;
+      ::SetCapture(botao);
+      ::InvalidateRect(botao, nullptr, FALSE);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (estado->capturado && estado->afundado != dentro(l)) {
+        estado->afundado = !estado->afundado;
+        ::InvalidateRect(botao, nullptr, FALSE);
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (estado->capturado) {
+        const bool clicado = dentro(l);
+        estado->capturado = estado->afundado = false;
+        ::ReleaseCapture();
+        ::InvalidateRect(botao, nullptr, FALSE);
+        if (clicado) clicar();
+      }
+      return 0;
+    case WM_CAPTURECHANGED:
+      estado->capturado = estado->afundado = false;
+      ::InvalidateRect(botao, nullptr, FALSE);
+      return 0;
+    case BM_CLICK:
+      clicar();
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT pintura;
+      HDC dc = ::BeginPaint(botao, &pintura);
+      DesenharBotaoDePasta(botao, dc, estado && estado->afundado);
+      ::EndPaint(botao, &pintura);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      DesenharBotaoDePasta(botao, reinterpret_cast<HDC>(w), false);
+      return 0;
+    default:
+      break;
+  }
+  return ::DefWindowProcW(botao, mensagem, w, l);
+}
+
+LRESULT CALLBACK ProcedimentoDoAplicativo(HWND janela, UINT mensagem, WPARAM w, LPARAM l) {
+  auto* aplicativo = reinterpret_cast<TApplication*>(::GetWindowLongPtrW(janela, GWLP_USERDATA));
+  switch (mensagem) {
+    case WM_NCCREATE:
+      ::SetWindowLongPtrW(janela, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams));
+      break;
+    case WM_SYSCOMMAND:
+      // Close on the taskbar button closes the main window.
+      if ((w & 0xFFF0) == SC_CLOSE) {
+        if (aplicativo && aplicativo->JanelaPrincipal) ::SendMessageW(aplicativo->JanelaPrincipal, WM_CLOSE, 0, 0);
+        return 0;
+      }
+      break;
+    case WM_ACTIVATE:
+      // Activated through the taskbar button: the main window, or the box
+      // that is open over it, takes the activation.
+      if (LOWORD(w) != WA_INACTIVE) {
+        HWND ultima = ::GetLastActivePopup(janela);
+        if (ultima && ultima != janela && ::IsWindowEnabled(ultima)) ::SetActiveWindow(ultima);
+      }
+      return 0;
+    default:
+      break;
+  }
+  return ::DefWindowProcW(janela, mensagem, w, l);
+}
+
+void RegistrarClasses() {
+  static const bool registradas = [] {
+    WNDCLASSEXW classe{};
+    classe.cbSize = sizeof classe;
+    classe.hInstance = Instancia();
+    classe.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+
+    classe.lpfnWndProc = ProcedimentoDoBotaoDePasta;
+    classe.style = CS_HREDRAW | CS_VREDRAW;
+    classe.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    classe.lpszClassName = kClasseDoBotaoDePasta;
+    ::RegisterClassExW(&classe);
+
+    classe.lpfnWndProc = ProcedimentoDoChanfro;
+    classe.lpszClassName = kClasseDoChanfro;
+    ::RegisterClassExW(&classe);
+
+    classe.lpfnWndProc = ProcedimentoDoAplicativo;
+    classe.style = 0;
+    classe.hIcon = IconePrincipal();
+    classe.lpszClassName = kClasseDoAplicativo;
+    ::RegisterClassExW(&classe);
+
+    return true;
+  }();
+  (void)registradas;
+}
+
+}  // namespace
+
+TApplication::TApplication() {
+  RegistrarClasses();
+  const std::wstring titulo = Largo(TituloDoAplicativo());
+  // A window of no size at the screen's centre: only its taskbar button
+  // shows.
+  Handle = ::CreateWindowExW(0, kClasseDoAplicativo, titulo.c_str(),
+                             WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                             ::GetSystemMetrics(SM_CXSCREEN) / 2, ::GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
+                             nullptr, Instancia(), this);
+  if (Handle) {
+    ::SendMessageW(Handle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(IconePrincipal()));
+    ::SendMessageW(Handle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(IconePrincipal()));
+  }
+}
+
+TApplication::~TApplication() {
+  if (Handle && ::IsWindow(Handle)) ::DestroyWindow(Handle);
+}
+
+// The user notices of the window, for the commands.
+class TForm1::Notificacoes : public Avisos {
+ public:
+  explicit Notificacoes(TForm1& janela) : janela_(janela) {}
+  void MostrarMensagem(const std::u16string& texto) override { Caixas::Mensagem(texto); }
+  void MostrarAviso(const std::u16string& texto) override { Caixas::Aviso(texto); }
+  void MostrarInformacao(const std::u16string& texto) override { Caixas::Informacao(texto); }
+  void FocarArquivoOriginal() override { ::SetFocus(janela_.edOriginal); }
+
+ private:
+  TForm1& janela_;
+};
+
+// The window's controls, as the shared commands see them.
+class TForm1::Ligacao : public JanelaDeComandos {
+ public:
+  explicit Ligacao(TForm1& janela) : janela_(janela) {}
+
+  std::u16string TextoDoOriginal() const override { return Texto(janela_.edOriginal); }
+  std::u16string TextoDoResultado() const override { return Texto(janela_.edDescript); }
+  void MudarOriginal(const std::u16string& texto) override {
+    ::SetWindowTextW(janela_.edOriginal, reinterpret_cast<const wchar_t*>(texto.c_str()));
+  }
+  void MudarResultado(const std::u16string& texto) override {
+    ::SetWindowTextW(janela_.edDescript, reinterpret_cast<const wchar_t*>(texto.c_str()));
+  }
+  std::optional<std::u16string> EscolherArquivo() override {
+    if (!janela_.odAbrir.Executar(janela_.Handle)) return std::nullopt;
+    return janela_.odAbrir.NomeDoArquivo();
+  }
+  void Fechar() override { ::SendMessageW(janela_.Handle, WM_CLOSE, 0, 0); }
+  Avisos& AvisosDaJanela() override { return janela_.AvisosDaJanela(); }
+  void MostrarRelatorioDeErro(const std::u16string& texto) override { Caixas::Erro(texto); }
+  const AmbienteDeTexto& AmbienteDaJanela() const override { return janela_.Ambiente; }
+  Separadores SeparadoresDaJanela() const override { return SeparadoresDoLocal(); }
+
+ private:
+  TForm1& janela_;
+};
+
+TForm1::TForm1(HWND dono)
+    : Ambiente(AmbienteDaConfiguracao(Configuracao(), FluxosPadrao{})),
+      avisos_(std::make_unique<Notificacoes>(*this)),
+      ligacao_(std::make_unique<Ligacao>(*this)),
+      comandos_(std::make_unique<ComandosDaJanela>(*ligacao_)) {
+  RegistrarClasses();
+  static const bool registrada = [] {
+    WNDCLASSEXW classe{};
+    classe.cbSize = sizeof classe;
+    classe.lpfnWndProc = Procedimento;
+    classe.hInstance = Instancia();
+    classe.hIcon = IconePrincipal();
+    classe.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    classe.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    classe.lpszClassName = kClasseDaJanela;
+    return ::RegisterClassExW(&classe) != 0;
+  }();
+  (void)registrada;
+
+  // An ordinary resizable window, sized by its client area.
+  constexpr DWORD estilo = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+  RECT area{0, 0, formulario::kLarguraDaArea, formulario::kAlturaDaArea};
+  ::AdjustWindowRectEx(&area, estilo, FALSE, 0);
+  const std::wstring titulo = Largo(formulario::kTitulo);
+  Handle = ::CreateWindowExW(0, kClasseDaJanela, titulo.c_str(), estilo, CW_USEDEFAULT, CW_USEDEFAULT,
+                             area.right - area.left, area.bottom - area.top, dono, nullptr, Instancia(), this);
+  if (!Handle) return;
+
+  LOGFONTW letra{};
+  letra.lfHeight = -formulario::kPixelsDaFonte;
+  letra.lfWeight = FW_NORMAL;
+  letra.lfCharSet = DEFAULT_CHARSET;
+  letra.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  letra.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  letra.lfQuality = DEFAULT_QUALITY;
+  letra.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+  const std::wstring familia = Largo(formulario::kFonte);
+  familia.copy(letra.lfFaceName, LF_FACESIZE - 1);
+  fonte_ = ::CreateFontIndirectW(&letra);
+  letra.lfWeight = FW_BOLD;
+  negrito_ = ::CreateFontIndirectW(&letra);
+
+  // In the table's order, which is also the order Tab takes: every control
+  // that takes the focus comes after the ones before it in Tab order.
+  for (const formulario::Controle& c : formulario::kControles) {
+    const wchar_t* classe = L"STATIC";
+    DWORD estiloDoControle = WS_CHILD | WS_VISIBLE;
+    DWORD estendido = 0;
+    int esquerda = c.esquerda;
+    int largura = c.largura;
+    const std::wstring texto = Largo(c.texto);
+    switch (c.tipo) {
+      case formulario::Tipo::Rotulo: {
+        estiloDoControle |= SS_RIGHT | SS_NOTIFY;
+        // Sized to its text in the window's font; the right edge stays put.
+        HDC dc = ::GetDC(Handle);
+        HGDIOBJ antiga = ::SelectObject(dc, fonte_);
+        SIZE medida{};
+        ::GetTextExtentPoint32W(dc, texto.c_str(), static_cast<int>(texto.size()), &medida);
+        ::SelectObject(dc, antiga);
+        ::ReleaseDC(Handle, dc);
+        largura = medida.cx;
+        esquerda = formulario::kDireitaDosRotulos - largura;
+        break;
+      }
+      case formulario::Tipo::BotaoDePasta:
+        classe = kClasseDoBotaoDePasta;
+        break;
+      case formulario::Tipo::Chanfro:
+        classe = kClasseDoChanfro;
+        break;
+      case formulario::Tipo::Campo:
+        classe = L"EDIT";
+        estiloDoControle |= WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL;
+        estendido = WS_EX_CLIENTEDGE;
+        break;
+      case formulario::Tipo::Botao:
+        classe = L"BUTTON";
+        estiloDoControle |= WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON;
+        break;
+    }
+    HWND controle = ::CreateWindowExW(estendido, classe, texto.c_str(), estiloDoControle, esquerda, c.topo,
+                                      largura, c.altura, Handle,
+                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdDe(c.nome))), Instancia(),
+                                      nullptr);
+    ::SendMessageW(controle, WM_SETFONT, reinterpret_cast<WPARAM>(c.negrito ? negrito_ : fonte_), FALSE);
+    if (c.nome == "Label1") Label1 = controle;
+    else if (c.nome == "Label2") Label2 = controle;
+    else if (c.nome == "SpeedButton1") SpeedButton1 = controle;
+    else if (c.nome == "SpeedButton2") SpeedButton2 = controle;
+    else if (c.nome == "Bevel1") Bevel1 = controle;
+    else if (c.nome == "edOriginal") edOriginal = controle;
+    else if (c.nome == "edDescript") edDescript = controle;
+    else if (c.nome == "Button1") Button1 = controle;
+    else if (c.nome == "Button2") Button2 = controle;
+    else if (c.nome == "Button3") Button3 = controle;
+    else if (c.nome == "Button4") Button4 = controle;
+    else if (c.nome == "Button5") Button5 = controle;
+  }
+  focoSalvo_ = edOriginal;
+}
+
+TForm1::~TForm1() {
+  if (Handle && ::IsWindow(Handle)) ::DestroyWindow(Handle);
+  if (fonte_) ::DeleteObject(fonte_);
+  if (negrito_) ::DeleteObject(negrito_);
+}
+
+HWND TForm1::Controle(std::string_view nome) const {
+  const int id = IdDe(nome);
+  return id && Handle ? ::GetDlgItem(Handle, id) : nullptr;
+}
+
+void TForm1::Mostrar() {
+  // Centred on the screen; the design position is not used.
+  RECT r;
+  ::GetWindowRect(Handle, &r);
+  const int largura = r.right - r.left;
+  const int altura = r.bottom - r.top;
+  ::SetWindowPos(Handle, nullptr, (::GetSystemMetrics(SM_CXSCREEN) - largura) / 2,
+                 (::GetSystemMetrics(SM_CYSCREEN) - altura) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::ShowWindow(Handle, SW_SHOWNORMAL);
+  ::UpdateWindow(Handle);
+  ::SetFocus(edOriginal);
+}
+
+bool TForm1::TratarMensagem(MSG& mensagem) { return Handle && ::IsDialogMessageW(Handle, &mensagem); }
+
+std::u16string TForm1::Texto(HWND controle) {
+  const int tamanho = ::GetWindowTextLengthW(controle);
+  std::u16string texto(static_cast<std::size_t>(tamanho) + 1, u'\0');
+  const int lido = ::GetWindowTextW(controle, reinterpret_cast<wchar_t*>(texto.data()), tamanho + 1);
+  texto.resize(static_cast<std::size_t>(lido > 0 ? lido : 0));
+  return texto;
+}
+
+Avisos& TForm1::AvisosDaJanela() { return *avisos_; }
+
+void TForm1::ExecutarComando(const std::function<void()>& comando) { comandos_->Executar(comando); }
+
+void TForm1::Button1Click(HWND /*Sender*/) { comandos_->Descriptografar(); }
+void TForm1::Button2Click(HWND /*Sender*/) { comandos_->Sair(); }
+void TForm1::SpeedButton1Click(HWND /*Sender*/) { comandos_->EscolherOriginal(); }
+void TForm1::SpeedButton2Click(HWND /*Sender*/) { comandos_->EscolherResultado(); }
+void TForm1::Button3Click(HWND /*Sender*/) { comandos_->Descompactar(); }
+bool TForm1::DescompactarArquivo(const std::u16string& ls_Comp) { return ComandosDaJanela::DescompactarArquivo(ls_Comp); }
+void TForm1::Button4Click(HWND /*Sender*/) { comandos_->Criptografar(); }
+void TForm1::Button5Click(HWND /*Sender*/) { comandos_->ValorAuditoria(); }
+
+void TForm1::Clique(int id, HWND controle) {
+  if (id == IdDe("Button1")) Button1Click(controle);
+  else if (id == IdDe("Button2")) Button2Click(controle);
+  else if (id == IdDe("SpeedButton1")) SpeedButton1Click(controle);
+  else if (id == IdDe("SpeedButton2")) SpeedButton2Click(controle);
+  else if (id == IdDe("Button3")) Button3Click(controle);
+  else if (id == IdDe("Button4")) Button4Click(controle);
+  else if (id == IdDe("Button5")) Button5Click(controle);
+}
+
+LRESULT CALLBACK TForm1::Procedimento(HWND janela, UINT mensagem, WPARAM w, LPARAM l) {
+  if (mensagem == WM_NCCREATE) {
+    auto* form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+    form->Handle = janela;
+    ::SetWindowLongPtrW(janela, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+  }
+  auto* form = reinterpret_cast<TForm1*>(::GetWindowLongPtrW(janela, GWLP_USERDATA));
+  if (!form) return ::DefWindowProcW(janela, mensagem, w, l);
+  if (mensagem == WM_NCDESTROY) {
+    ::SetWindowLongPtrW(janela, GWLP_USERDATA, 0);
+    form->Handle = nullptr;
+    return ::DefWindowProcW(janela, mensagem, w, l);
+  }
+  return form->Tratar(mensagem, w, l);
+}
+
+LRESULT TForm1::Tratar(UINT mensagem, WPARAM w, LPARAM l) {
+  switch (mensagem) {
+    case WM_COMMAND:
+      if (HIWORD(w) == BN_CLICKED && l != 0) Clique(LOWORD(w), reinterpret_cast<HWND>(l));
+      return 0;
+    case DM_GETDEFID: {
+      // Enter presses the button that has the focus, and no other: there is
+      // no default button.
+      HWND foco = ::GetFocus();
+      for (HWND botao : {Button1, Button2, Button3, Button4, Button5})
+        if (foco && foco == botao) return MAKELRESULT(::GetDlgCtrlID(botao), DC_HASDEFID);
+      return 0;
+    }
+    case WM_CTLCOLORSTATIC: {
+      HDC dc = reinterpret_cast<HDC>(w);
+      ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+      ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
+      return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_ACTIVATE:
+      // The focus leaves with the activation and comes back where it was.
+      if (LOWORD(w) == WA_INACTIVE) {
+        HWND foco = ::GetFocus();
+        if (foco && ::IsChild(Handle, foco)) focoSalvo_ = foco;
+      } else if (!HIWORD(w)) {
+        ::SetFocus(focoSalvo_ && ::IsWindow(focoSalvo_) ? focoSalvo_ : edOriginal);
+      }
+      return 0;
+    case WM_SETFOCUS:
+      ::SetFocus(focoSalvo_ && ::IsWindow(focoSalvo_) ? focoSalvo_ : edOriginal);
+      return 0;
+    case WM_SYSCOMMAND:
+      // Minimising the window minimises the application's, which owns the
+      // taskbar button.
+      if ((w & 0xFFF0) == SC_MINIMIZE) {
+        if (HWND dono = ::GetWindow(Handle, GW_OWNER)) {
+          ::ShowWindow(dono, SW_MINIMIZE);
+          return 0;
+        }
+      }
+      break;
+    case WM_CLOSE:
+      ::DestroyWindow(Handle);
+      return 0;
+    case WM_DESTROY:
+      if (Principal) ::PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return ::DefWindowProcW(Handle, mensagem, w, l);
+}
+
+}  // namespace drelvano

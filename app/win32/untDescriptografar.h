@@ -1,0 +1,111 @@
+#pragma once
+// The one window of the program on Windows, in plain Win32: two path fields
+// with their browse buttons and the command buttons, each bound to the
+// command that both windows share (Comandos.h).
+
+#include "ArquivoTexto.h"
+#include "Avisos.h"
+#include "DialogoAbrir.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace drelvano {
+
+class ComandosDaJanela;
+
+// The application's hidden owner window: it bears the application title and
+// MAINICON and owns the taskbar button, so the main window has none.
+class TApplication {
+ public:
+  TApplication();
+  ~TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  HWND Handle;
+  // The main window, told to close when the taskbar button's Close is used.
+  HWND JanelaPrincipal = nullptr;
+};
+
+class TForm1 {
+ public:
+  // Built hidden, with every control; `dono` owns it (the application's
+  // window, or nothing in tests).
+  explicit TForm1(HWND dono);
+  ~TForm1();
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  // Shows the window centred on the screen, the caret in edOriginal.
+  void Mostrar();
+
+  // The message loop's share: the dialog-message handling of Tab, Shift+Tab,
+  // Space and Enter on a focused button. True when the message was handled.
+  bool TratarMensagem(MSG& mensagem);
+
+  HWND Handle = nullptr;
+  // The main window: destroying it ends the message loop.
+  bool Principal = false;
+  // Every control is a child of the window and dies with it.
+  HWND edOriginal = nullptr;
+  HWND edDescript = nullptr;
+  HWND Label1 = nullptr;
+  HWND Label2 = nullptr;
+  HWND Button1 = nullptr;
+  HWND Button2 = nullptr;
+  HWND Button3 = nullptr;
+  HWND SpeedButton1 = nullptr;
+  HWND SpeedButton2 = nullptr;
+  DialogoAbrir odAbrir;
+  HWND Button4 = nullptr;
+  HWND Bevel1 = nullptr;
+  HWND Button5 = nullptr;
+
+  // The code page of the text files, read from the settings when the window
+  // is made, and no standard streams.
+  AmbienteDeTexto Ambiente;
+
+  // The control named as in the layout table; nullptr for another name.
+  HWND Controle(std::string_view nome) const;
+
+  // Click handlers: each takes the control that was clicked and ignores it.
+  void Button1Click(HWND Sender);  // "Descriptografar"
+  void Button2Click(HWND Sender);  // "Sair"
+  void SpeedButton1Click(HWND Sender);
+  void SpeedButton2Click(HWND Sender);
+  void Button3Click(HWND Sender);  // "Zupreta!"
+  bool DescompactarArquivo(const std::u16string& ls_Comp);
+  void Button4Click(HWND Sender);  // "Criptografar"
+  void Button5Click(HWND Sender);  // "Valor Auditoria (Tessmora)"
+
+  // The user notices, modal over the active window; the focus request puts
+  // the caret in edOriginal.
+  Avisos& AvisosDaJanela();
+
+  // The general error report around `comando`.
+  void ExecutarComando(const std::function<void()>& comando);
+
+  // The window's text fields.
+  static std::u16string Texto(HWND controle);
+
+ private:
+  class Notificacoes;
+  class Ligacao;
+  static LRESULT CALLBACK Procedimento(HWND janela, UINT mensagem, WPARAM w, LPARAM l);
+  LRESULT Tratar(UINT mensagem, WPARAM w, LPARAM l);
+  void Clique(int id, HWND controle);
+
+  HFONT fonte_ = nullptr;
+  HFONT negrito_ = nullptr;
+  HWND focoSalvo_ = nullptr;
+  std::unique_ptr<Notificacoes> avisos_;
+  std::unique_ptr<Ligacao> ligacao_;
+  std::unique_ptr<ComandosDaJanela> comandos_;
+};
+
+}  // namespace drelvano

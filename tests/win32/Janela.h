@@ -1,0 +1,100 @@
+#pragma once
+// A fresh window per test, shown and active, with every box recorded and
+// answered instead of shown.
+
+#include "Arquivos.h"
+#include "Caixas.h"
+#include "Formulario.h"
+#include "PaginaDeCodigo.h"
+#include "Texto.h"
+#include "untDescriptografar.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <ostream>
+#include <vector>
+
+namespace drelvano {
+
+inline void PrintTo(const Caixas::Caixa& c, std::ostream* saida) {
+  *saida << "{" << Utf8DeUtf16(c.titulo) << ", icone " << static_cast<int>(c.icone) << ", \""
+         << Utf8DeUtf16(c.texto) << "\"}";
+}
+
+}  // namespace drelvano
+
+namespace drelvano::teste {
+
+inline std::u16string U16(const wchar_t* texto) {
+  return std::u16string(reinterpret_cast<const char16_t*>(texto));
+}
+
+class JanelaTeste : public ComPasta {
+ protected:
+  void SetUp() override {
+    ComPasta::SetUp();
+    ASSERT_NE(janela.Handle, nullptr);
+    // The tests compare bytes: one code page whatever the system's.
+    janela.Ambiente = AmbienteDeTexto(CriarConversor(65001), FluxosPadrao{});
+    Caixas::Gravar(&caixas);
+    janela.Mostrar();
+    ::SetForegroundWindow(janela.Handle);
+    Processar();
+  }
+  void TearDown() override {
+    Caixas::Gravar(nullptr);
+    ComPasta::TearDown();
+  }
+
+  // Runs the messages waiting for this thread, as the program's loop does.
+  void Processar() {
+    MSG m;
+    while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_QUIT) {
+        quit = static_cast<int>(m.wParam);
+        continue;
+      }
+      if (janela.TratarMensagem(m)) continue;
+      ::TranslateMessage(&m);
+      ::DispatchMessageW(&m);
+    }
+  }
+
+  // A key pressed and released on the focused control, through the loop,
+  // with Shift held or not.
+  void Tecla(WPARAM tecla, bool shift = false) {
+    BYTE estado[256] = {};
+    if (shift) estado[VK_SHIFT] = estado[VK_LSHIFT] = 0x80;
+    ::SetKeyboardState(estado);
+    const UINT varredura = ::MapVirtualKeyW(static_cast<UINT>(tecla), MAPVK_VK_TO_VSC);
+    MSG baixo{::GetFocus(), WM_KEYDOWN, tecla, static_cast<LPARAM>(1 | (varredura << 16)), 0, {}};
+    if (!janela.TratarMensagem(baixo)) {
+      ::TranslateMessage(&baixo);
+      ::DispatchMessageW(&baixo);
+    }
+    Processar();
+    MSG cima{::GetFocus(), WM_KEYUP, tecla, static_cast<LPARAM>(1 | (varredura << 16) | 0xC0000000u), 0, {}};
+    if (!janela.TratarMensagem(cima)) {
+      ::TranslateMessage(&cima);
+      ::DispatchMessageW(&cima);
+    }
+    Processar();
+    BYTE solto[256] = {};
+    ::SetKeyboardState(solto);
+  }
+
+  void Clicar(HWND botao, const std::filesystem::path& original, const std::filesystem::path& resultado) {
+    ::SetWindowTextW(janela.edOriginal, original.c_str());
+    ::SetWindowTextW(janela.edDescript, resultado.c_str());
+    ::SendMessageW(botao, BM_CLICK, 0, 0);
+    Processar();
+  }
+
+  std::vector<Caixas::Caixa> caixas;
+  TForm1 janela{nullptr};
+  int quit = -1;
+};
+
+}  // namespace drelvano::teste

@@ -1,0 +1,261 @@
+#include "Janela.h"
+
+#include "Cifra.h"
+#include "Programa.h"
+#include "SeparadoresDoLocal.h"
+#include "Wine.h"
+#include "Zlib.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace drelvano::teste {
+namespace {
+
+namespace f = formulario;
+
+Caixas::Caixa Mensagem(const char16_t* texto) { return {TituloDoAplicativo(), Caixas::Icone::Nenhum, texto}; }
+Caixas::Caixa Erro(const char16_t* texto) { return {TituloDoAplicativo(), Caixas::Icone::Erro, texto}; }
+
+RECT NaArea(HWND controle) {
+  RECT r;
+  ::GetWindowRect(controle, &r);
+  ::MapWindowPoints(HWND_DESKTOP, ::GetParent(controle), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+std::u16string Classe(HWND janela) {
+  wchar_t nome[64] = {};
+  ::GetClassNameW(janela, nome, 64);
+  return U16(nome);
+}
+
+LOGFONTW FonteDe(HWND controle) {
+  LOGFONTW letra{};
+  auto fonte = reinterpret_cast<HFONT>(::SendMessageW(controle, WM_GETFONT, 0, 0));
+  ::GetObjectW(fonte, sizeof letra, &letra);
+  return letra;
+}
+
+TEST(TituloDoAplicativo, NomeDoExecutavelSemPastaCortadoNoPrimeiroPonto) {
+  const struct {
+    const char16_t* caminho;
+    const char16_t* titulo;
+  } casos[] = {
+      {u"AbcDef.Old.exe", u"Abcdef"},
+      {u"C:\\Pasta.Com.Ponto\\AbcDef.Old.exe", u"Abcdef"},
+      {u"C:/x/drelvano.exe", u"drelvano"},
+      {u"DRELVANO.EXE", u"Drelvano"},
+      {u"ÉDIFÍCIO.exe", u"Édifício"},
+      {u"C:\\x\\.oculto", u""},
+      {u"", u""},
+  };
+  for (const auto& c : casos) EXPECT_EQ(TituloDoAplicativo(c.caminho), c.titulo) << Utf8DeUtf16(c.caminho);
+  EXPECT_EQ(TituloDoAplicativo(), u"drelvano_janela_tests");
+}
+
+using JanelaWin32 = JanelaTeste;
+
+TEST_F(JanelaWin32, JanelaCentradaComAreaTituloEClasse) {
+  RECT area;
+  ::GetClientRect(janela.Handle, &area);
+  EXPECT_EQ(area.right, f::kLarguraDaArea);
+  EXPECT_EQ(area.bottom, f::kAlturaDaArea);
+  EXPECT_EQ(TForm1::Texto(janela.Handle), f::kTitulo);
+  EXPECT_EQ(Classe(janela.Handle), u"TForm1");
+  const LONG estilo = ::GetWindowLongW(janela.Handle, GWL_STYLE);
+  EXPECT_EQ(estilo & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
+
+  RECT r;
+  ::GetWindowRect(janela.Handle, &r);
+  EXPECT_LE(std::abs((r.left + r.right) / 2 - ::GetSystemMetrics(SM_CXSCREEN) / 2), 1);
+  EXPECT_LE(std::abs((r.top + r.bottom) / 2 - ::GetSystemMetrics(SM_CYSCREEN) / 2), 1);
+  // Both fields empty, the caret in edOriginal.
+  EXPECT_EQ(TForm1::Texto(janela.edOriginal), u"");
+  EXPECT_EQ(TForm1::Texto(janela.edDescript), u"");
+  EXPECT_EQ(::GetFocus(), janela.edOriginal);
+}
+
+TEST_F(JanelaWin32, ControlesNasPosicoesDaTabelaComTextosEFonte) {
+  for (const f::Controle& c : f::kControles) {
+    SCOPED_TRACE(std::string(c.nome));
+    HWND controle = janela.Controle(c.nome);
+    ASSERT_NE(controle, nullptr);
+    ASSERT_TRUE(::IsWindowVisible(controle));
+    const RECT r = NaArea(controle);
+    EXPECT_EQ(r.top, c.topo);
+    EXPECT_EQ(r.bottom - r.top, c.altura);
+    if (c.tipo == f::Tipo::Rotulo) {
+      // Sized to its text, the right edge fixed.
+      EXPECT_EQ(r.right, f::kDireitaDosRotulos);
+      EXPECT_GT(r.right - r.left, 40);
+      EXPECT_TRUE(::GetWindowLongW(controle, GWL_STYLE) & SS_RIGHT);
+    } else {
+      EXPECT_EQ(r.left, c.esquerda);
+      EXPECT_EQ(r.right - r.left, c.largura);
+    }
+    if (c.tipo != f::Tipo::BotaoDePasta) {
+      EXPECT_EQ(TForm1::Texto(controle), c.texto);
+    }
+
+    const LOGFONTW letra = FonteDe(controle);
+    EXPECT_EQ(U16(letra.lfFaceName), f::kFonte);
+    EXPECT_EQ(letra.lfHeight, -f::kPixelsDaFonte);
+    EXPECT_EQ(letra.lfWeight, c.nome == "Button1" ? FW_BOLD : FW_NORMAL);
+  }
+  // The members are the table's controls.
+  EXPECT_EQ(janela.Controle("Button5"), janela.Button5);
+  EXPECT_EQ(janela.Controle("SpeedButton2"), janela.SpeedButton2);
+  // No default button.
+  for (HWND b : {janela.Button1, janela.Button2, janela.Button3, janela.Button4, janela.Button5})
+    EXPECT_FALSE((::GetWindowLongW(b, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+}
+
+TEST_F(JanelaWin32, ChanfroGravadoEFiguraDaPastaComFundoTransparente) {
+  ::RedrawWindow(janela.Handle, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Processar();
+  HDC dc = ::GetDC(janela.Handle);
+  const COLORREF sombra = ::GetPixel(dc, 300, 72);
+  const COLORREF luz = ::GetPixel(dc, 300, 73);
+  const COLORREF abaixo = ::GetPixel(dc, 300, 74);
+  // The picture's bottom-left corner, centred on the 24 x 25 button.
+  const COLORREF canto = ::GetPixel(dc, 560 + 2, 7 + 2 + f::kLadoDaFigura - 1);
+  ::ReleaseDC(janela.Handle, dc);
+  EXPECT_EQ(sombra, ::GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(luz, ::GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(abaixo, ::GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(canto, ::GetSysColor(COLOR_BTNFACE));
+}
+
+TEST_F(JanelaWin32, RedimensionarNaoMoveControles) {
+  ::ShowWindow(janela.Handle, SW_MAXIMIZE);
+  Processar();
+  EXPECT_EQ(NaArea(janela.Button2).left, f::ControleDe("Button2").esquerda);
+  EXPECT_EQ(NaArea(janela.edDescript).right, 109 + 445);
+}
+
+TEST_F(JanelaWin32, TabSegueAOrdemDaTabelaEShiftTabVolta) {
+  std::vector<HWND> esperados;
+  for (std::string_view nome : f::OrdemDeTab()) esperados.push_back(janela.Controle(nome));
+  ASSERT_EQ(::GetFocus(), esperados[0]);
+  for (std::size_t i = 1; i <= esperados.size(); ++i) {
+    Tecla(VK_TAB);
+    EXPECT_EQ(::GetFocus(), esperados[i % esperados.size()]) << i;
+  }
+  for (std::size_t i = esperados.size(); i-- > 0;) {
+    Tecla(VK_TAB, true);
+    EXPECT_EQ(::GetFocus(), esperados[i]) << i;
+  }
+}
+
+TEST_F(JanelaWin32, EspacoEEnterPressionamOBotaoComFocoMasEnterNoCampoNao) {
+  // "Valor Auditoria" on an empty path: the warning, then the caret back in
+  // edOriginal (the focus request).
+  const std::vector aviso{Caixas::Caixa{u"Warning", Caixas::Icone::Aviso, u"Arquivo não encontrado."}};
+  for (WPARAM tecla : {WPARAM{VK_SPACE}, WPARAM{VK_RETURN}}) {
+    SCOPED_TRACE(tecla);
+    caixas.clear();
+    ::SetFocus(janela.Button5);
+    Tecla(tecla);
+    EXPECT_EQ(caixas, aviso);
+    EXPECT_EQ(::GetFocus(), janela.edOriginal);
+  }
+  caixas.clear();
+  for (WPARAM tecla : {WPARAM{VK_RETURN}, WPARAM{VK_ESCAPE}}) {
+    ::SetFocus(janela.edDescript);
+    Tecla(tecla);
+  }
+  EXPECT_TRUE(caixas.empty());
+  EXPECT_TRUE(::IsWindowVisible(janela.Handle));
+}
+
+TEST_F(JanelaWin32, CriptografarEDescriptografarOsArquivosDosCampos) {
+  const std::string texto = "Primeira linha\r\nSegunda, com acentuação\r\n";
+  Gravar(pasta_ / "original.txt", texto);
+  Clicar(janela.Button4, pasta_ / "original.txt", pasta_ / "cifrado.txt");
+  EXPECT_EQ(caixas, std::vector{Mensagem(u"Arquivo Criptografado.")});
+  // The shipped key, beside the executable.
+  const std::u16string chave = u"4062950731840627";
+  EXPECT_EQ(Conteudo(pasta_ / "cifrado.txt"),
+            Utf8DeUtf16(CriptografarTexto(u"Primeira linha", chave)) + "\r\n" +
+                Utf8DeUtf16(CriptografarTexto(u"Segunda, com acentuação", chave)) + "\r\n");
+
+  caixas.clear();
+  Clicar(janela.Button1, pasta_ / "cifrado.txt", pasta_ / "decifrado.txt");
+  EXPECT_EQ(caixas, std::vector{Mensagem(u"Arquivo Descriptografado.")});
+  EXPECT_EQ(Conteudo(pasta_ / "decifrado.txt"), texto);
+  // The fields are only read.
+  EXPECT_EQ(TForm1::Texto(janela.edOriginal), (pasta_ / "cifrado.txt").u16string());
+}
+
+TEST_F(JanelaWin32, ValorAuditoriaEZupretaDaPastaDoPrograma) {
+  // The shipped audit key; the separators of the user's regional settings.
+  Gravar(pasta_ / "auditoria.txt", Utf8DeUtf16(CriptografarTexto(u"12345678", u"8102733591026380")) + "\r\n");
+  const Separadores s = SeparadoresDoLocal();
+  const std::u16string valor = u"Valor: 123" + std::u16string(1, s.milhar) + u"456" + std::u16string(1, s.decimal) + u"78";
+  Clicar(janela.Button5, pasta_ / "auditoria.txt", pasta_ / "ignorado");
+  EXPECT_EQ(caixas, (std::vector{Caixas::Caixa{u"Information", Caixas::Icone::Informacao, valor}}));
+
+  caixas.clear();
+  const auto programa = PastaDoPrograma();
+  const std::wstring stem = L"janela-win32-" + std::to_wstring(::GetCurrentProcessId());
+  Gravar(programa / (stem + L".COMPACTADO1"), Deflate("restaurado"));
+  ::SendMessageW(janela.Button3, BM_CLICK, 0, 0);
+  Processar();
+  EXPECT_EQ(Conteudo(programa / (stem + L"_1.txt")), "restaurado");
+  std::filesystem::remove(programa / (stem + L".COMPACTADO1"));
+  std::filesystem::remove(programa / (stem + L"_1.txt"));
+  EXPECT_EQ(caixas, (std::vector{Caixas::Caixa{u"Information", Caixas::Icone::Informacao,
+                                               u"Arquivo descompactado com sucesso."}}));
+}
+
+TEST_F(JanelaWin32, RelatorioDeErroComPontoFinalEAJanelaContinua) {
+  const struct {
+    const char* mensagem;
+    const char16_t* texto;
+  } casos[] = {
+      {"File access denied", u"File access denied."},
+      {"Já tem ponto.", u"Já tem ponto."},
+      {"Termina em (parêntese)", u"Termina em (parêntese)"},
+      {"", u""},
+  };
+  for (const auto& c : casos) {
+    caixas.clear();
+    janela.ExecutarComando([&] { throw std::runtime_error(c.mensagem); });
+    EXPECT_EQ(caixas, std::vector{Erro(c.texto)}) << c.mensagem;
+  }
+  // An empty result path fails at its creation, inside the boundary.
+  caixas.clear();
+  Gravar(pasta_ / "a.txt", "x\r\n");
+  Clicar(janela.Button4, pasta_ / "a.txt", {});
+  EXPECT_EQ(caixas, std::vector{Erro(u"I/O error 105.")});
+  EXPECT_TRUE(::IsWindowVisible(janela.Handle));
+  EXPECT_EQ(TForm1::Texto(janela.edOriginal), (pasta_ / "a.txt").u16string());
+}
+
+TEST_F(JanelaWin32, PedidoDeFocoPoeOCursorEmEdOriginal) {
+  ::SetFocus(janela.Button2);
+  janela.AvisosDaJanela().FocarArquivoOriginal();
+  EXPECT_EQ(::GetFocus(), janela.edOriginal);
+}
+
+TEST_F(JanelaWin32, AvisosDaJanelaPelasCaixas) {
+  Avisos& avisos = janela.AvisosDaJanela();
+  avisos.MostrarMensagem(u"m");
+  avisos.MostrarAviso(u"a");
+  avisos.MostrarInformacao(u"i");
+  EXPECT_EQ(caixas, (std::vector<Caixas::Caixa>{Mensagem(u"m"), {u"Warning", Caixas::Icone::Aviso, u"a"},
+                                                {u"Information", Caixas::Icone::Informacao, u"i"}}));
+}
+
+TEST_F(JanelaWin32, SairFechaAJanelaEEncerraOLaco) {
+  janela.Principal = true;
+  ::SendMessageW(janela.Button2, BM_CLICK, 0, 0);
+  Processar();
+  EXPECT_EQ(janela.Handle, nullptr);
+  EXPECT_EQ(quit, 0);
+  EXPECT_TRUE(caixas.empty());
+}
+
+}  // namespace
+}  // namespace drelvano::teste

@@ -1,0 +1,149 @@
+// drelvano.exe itself: its resources read back from the file, and its end
+// through each way of closing, as a separate process.
+
+#include "Formulario.h"
+#include "Programa.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace drelvano::teste {
+namespace {
+
+std::wstring Executavel() { return (PastaDoPrograma() / L"drelvano.exe").wstring(); }
+
+class Modulo {
+ public:
+  Modulo() : h(::LoadLibraryExW(Executavel().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) {}
+  ~Modulo() {
+    if (h) ::FreeLibrary(h);
+  }
+  std::string_view Recurso(const wchar_t* nome, const wchar_t* tipo) const {
+    HRSRC r = ::FindResourceW(h, nome, tipo);
+    if (!r) return {};
+    HGLOBAL g = ::LoadResource(h, r);
+    return {static_cast<const char*>(::LockResource(g)), ::SizeofResource(h, r)};
+  }
+  HMODULE h;
+};
+
+#pragma pack(push, 2)
+struct EntradaDoGrupo {
+  BYTE largura, altura, cores, reservado;
+  WORD planos, bits;
+  DWORD bytes;
+  WORD id;
+};
+struct Grupo {
+  WORD reservado, tipo, quantas;
+  EntradaDoGrupo entradas[1];
+};
+#pragma pack(pop)
+
+TEST(Programa, IconeMAINICONDe32x32Em16Cores) {
+  Modulo m;
+  ASSERT_NE(m.h, nullptr);
+  const std::string_view grupo = m.Recurso(L"MAINICON", RT_GROUP_ICON);
+  ASSERT_GE(grupo.size(), sizeof(Grupo));
+  const auto* g = reinterpret_cast<const Grupo*>(grupo.data());
+  ASSERT_EQ(g->quantas, 1);
+  EXPECT_EQ(g->entradas[0].largura, 32);
+  EXPECT_EQ(g->entradas[0].altura, 32);
+  EXPECT_EQ(g->entradas[0].cores, 16);
+}
+
+TEST(Programa, ManifestoDosControlesComunsV6ComoQuemOChama) {
+  Modulo m;
+  const std::string manifesto(m.Recurso(MAKEINTRESOURCEW(1), RT_MANIFEST));
+  ASSERT_FALSE(manifesto.empty());
+  for (const char* trecho : {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+                             "level=\"asInvoker\" uiAccess=\"false\""})
+    EXPECT_NE(manifesto.find(trecho), std::string::npos) << trecho;
+  // Not aware of the display's dots per inch.
+  EXPECT_EQ(manifesto.find("dpiAware"), std::string::npos);
+}
+
+TEST(Programa, VersaoDoArquivoEDoProduto1000SemOutrosTextos) {
+  const std::wstring exe = Executavel();
+  DWORD nada = 0;
+  const DWORD tamanho = ::GetFileVersionInfoSizeW(exe.c_str(), &nada);
+  ASSERT_GT(tamanho, 0u);
+  std::string dados(tamanho, '\0');
+  ASSERT_TRUE(::GetFileVersionInfoW(exe.c_str(), 0, tamanho, dados.data()));
+  VS_FIXEDFILEINFO* fixa = nullptr;
+  UINT n = 0;
+  ASSERT_TRUE(::VerQueryValueW(dados.data(), L"\\", reinterpret_cast<void**>(&fixa), &n));
+  EXPECT_EQ(fixa->dwFileVersionMS, 0x00010000u);
+  EXPECT_EQ(fixa->dwFileVersionLS, 0u);
+  EXPECT_EQ(fixa->dwProductVersionMS, 0x00010000u);
+  EXPECT_EQ(fixa->dwProductVersionLS, 0u);
+
+  struct Traducao {
+    WORD lingua, pagina;
+  }* traducao = nullptr;
+  ASSERT_TRUE(::VerQueryValueW(dados.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&traducao), &n));
+  wchar_t bloco[64];
+  auto valor = [&](const wchar_t* nome) -> std::wstring {
+    swprintf(bloco, 64, L"\\StringFileInfo\\%04x%04x\\%ls", traducao->lingua, traducao->pagina, nome);
+    wchar_t* texto = nullptr;
+    if (!::VerQueryValueW(dados.data(), bloco, reinterpret_cast<void**>(&texto), &n) || !texto) return L"<nenhum>";
+    return texto;
+  };
+  EXPECT_EQ(valor(L"FileVersion"), L"1.0.0.0");
+  EXPECT_EQ(valor(L"ProductVersion"), L"1.0.0.0");
+  for (const wchar_t* nome : {L"CompanyName", L"ProductName", L"FileDescription"}) EXPECT_EQ(valor(nome), L"<nenhum>");
+}
+
+// The program's main window, once it is there (a few seconds at most).
+HWND JanelaDoProcesso(DWORD processo) {
+  const std::wstring titulo(formulario::kTitulo.begin(), formulario::kTitulo.end());
+  for (int i = 0; i < 300; ++i) {
+    HWND janela = nullptr;
+    while ((janela = ::FindWindowExW(nullptr, janela, L"TForm1", titulo.c_str())) != nullptr) {
+      DWORD dono = 0;
+      ::GetWindowThreadProcessId(janela, &dono);
+      if (dono == processo && ::IsWindowVisible(janela)) return janela;
+    }
+    ::Sleep(50);
+  }
+  return nullptr;
+}
+
+TEST(Programa, SairFecharEAltF4TerminamComCodigo0) {
+  enum class Modo { Sair, Fechar, MenuDoSistema };
+  for (Modo modo : {Modo::Sair, Modo::Fechar, Modo::MenuDoSistema}) {
+    SCOPED_TRACE(static_cast<int>(modo));
+    std::wstring linha = L"\"" + Executavel() + L"\"";
+    STARTUPINFOW inicio{};
+    inicio.cb = sizeof inicio;
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(::CreateProcessW(nullptr, linha.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &inicio, &pi));
+    HWND janela = JanelaDoProcesso(pi.dwProcessId);
+    EXPECT_NE(janela, nullptr);
+    if (janela) {
+      HWND sair = ::FindWindowExW(janela, nullptr, L"Button", L"Sair");
+      EXPECT_NE(sair, nullptr);
+      switch (modo) {
+        case Modo::Sair: ::PostMessageW(sair, BM_CLICK, 0, 0); break;
+        case Modo::Fechar: ::PostMessageW(janela, WM_CLOSE, 0, 0); break;
+        // Alt+F4 and the system menu's Close both come as SC_CLOSE.
+        case Modo::MenuDoSistema: ::PostMessageW(janela, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+      }
+    }
+    const DWORD espera = ::WaitForSingleObject(pi.hProcess, 20000);
+    if (espera != WAIT_OBJECT_0) ::TerminateProcess(pi.hProcess, 99);
+    EXPECT_EQ(espera, WAIT_OBJECT_0);
+    DWORD codigo = 99;
+    ::GetExitCodeProcess(pi.hProcess, &codigo);
+    EXPECT_EQ(codigo, 0u);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+  }
+}
+
+}  // namespace
+}  // namespace drelvano::teste
