@@ -18,31 +18,10 @@ struct Vista {
   bool fechou = false;
 };
 
-HWND CaixaDoProcesso() {
-  struct Busca {
-    DWORD processo;
-    HWND achada;
-  } busca{::GetCurrentProcessId(), nullptr};
-  ::EnumWindows(
-      [](HWND janela, LPARAM l) -> BOOL {
-        auto* b = reinterpret_cast<Busca*>(l);
-        DWORD dono = 0;
-        ::GetWindowThreadProcessId(janela, &dono);
-        wchar_t classe[16] = {};
-        ::GetClassNameW(janela, classe, 16);
-        if (dono == b->processo && ::IsWindowVisible(janela) && std::wstring_view(classe) == L"#32770") {
-          b->achada = janela;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&busca));
-  return busca.achada;
-}
 
 void Observar(DWORD linha, WPARAM tecla, Vista& vista) {
   for (int i = 0; i < 200; ++i, ::Sleep(50)) {
-    HWND caixa = CaixaDoProcesso();
+    HWND caixa = DialogoVisivelDoProcesso();
     if (!caixa) continue;
     vista.abriu = true;
     wchar_t texto[512] = {};

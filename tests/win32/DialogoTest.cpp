@@ -18,32 +18,11 @@ struct Resposta {
   bool abriu = false;
 };
 
-HWND DialogoDoProcesso() {
-  struct Busca {
-    DWORD processo;
-    HWND achada;
-  } busca{::GetCurrentProcessId(), nullptr};
-  ::EnumWindows(
-      [](HWND janela, LPARAM l) -> BOOL {
-        auto* b = reinterpret_cast<Busca*>(l);
-        DWORD dono = 0;
-        ::GetWindowThreadProcessId(janela, &dono);
-        wchar_t classe[16] = {};
-        ::GetClassNameW(janela, classe, 16);
-        if (dono == b->processo && ::IsWindowVisible(janela) && std::wstring_view(classe) == L"#32770") {
-          b->achada = janela;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&busca));
-  return busca.achada;
-}
 
 // Answers the next dialog of this process from another thread.
 void Responder(DWORD linha, Resposta& resposta) {
   for (int i = 0; i < 200; ++i, ::Sleep(50)) {
-    HWND dialogo = DialogoDoProcesso();
+    HWND dialogo = DialogoVisivelDoProcesso();
     if (!dialogo) continue;
     GUITHREADINFO info{};
     info.cbSize = sizeof info;

@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include <ostream>
+#include <string_view>
 #include <vector>
 
 namespace drelvano {
@@ -26,6 +27,29 @@ inline void PrintTo(const Caixas::Caixa& c, std::ostream* saida) {
 }  // namespace drelvano
 
 namespace drelvano::teste {
+
+// The first visible dialog (a box, the open dialog) of this process.
+inline HWND DialogoVisivelDoProcesso() {
+  struct Busca {
+    DWORD processo;
+    HWND achada;
+  } busca{::GetCurrentProcessId(), nullptr};
+  ::EnumWindows(
+      [](HWND janela, LPARAM l) -> BOOL {
+        auto* b = reinterpret_cast<Busca*>(l);
+        DWORD dono = 0;
+        ::GetWindowThreadProcessId(janela, &dono);
+        wchar_t classe[16] = {};
+        ::GetClassNameW(janela, classe, 16);
+        if (dono == b->processo && ::IsWindowVisible(janela) && std::wstring_view(classe) == L"#32770") {
+          b->achada = janela;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&busca));
+  return busca.achada;
+}
 
 inline std::u16string U16(const wchar_t* texto) {
   return std::u16string(reinterpret_cast<const char16_t*>(texto));
