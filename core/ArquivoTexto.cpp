@@ -223,6 +223,12 @@ struct ArquivoTexto::Estado {
     Reservar(2);
     saida[usados++] = '\r';
     saida[usados++] = '\n';
+    ComecarLinha();
+  }
+
+  // The next line begins at the end of what is buffered; a full buffer goes
+  // out between lines.
+  void ComecarLinha() {
     inicioDaLinha = usados;
     linhaNoArquivo = false;
     if (usados >= kTamanhoDaEscrita) Despejar();
@@ -477,9 +483,7 @@ bool ArquivoTexto::EscreverLinhasInteiras(std::u16string_view texto, bool exigir
   char* fim = e.escritor->Codificar(texto, e.saida.get() + e.usados, true);
   if (exigirVolta && !e.escritor->Exato()) return false;
   e.usados = static_cast<std::size_t>(fim - e.saida.get());
-  e.inicioDaLinha = e.usados;
-  e.linhaNoArquivo = false;
-  if (e.usados >= kTamanhoDaEscrita) e.Despejar();
+  e.ComecarLinha();
   return true;
 }
 
