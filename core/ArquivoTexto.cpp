@@ -1,5 +1,6 @@
 #include "ArquivoTexto.h"
 
+#include "EscritaAdiante.h"
 #include "PaginaDeCodigo.h"
 
 #include <algorithm>
@@ -140,9 +141,13 @@ struct ArquivoTexto::Estado {
   std::unique_ptr<char16_t[]> bloco;  // the text of whole lines read at once
   std::size_t bytesDoBloco = 0;       // their bytes, until confirmed
 
-  // Writing: the encoded bytes, written out once 256 KiB are here.
+  // Writing: the encoded bytes, written out once 256 KiB are here. Past
+  // the first 256 KiB they go out on a thread of their own, from a second
+  // buffer, while the next ones are made.
   std::unique_ptr<EscritorDePagina> escritor;
   std::unique_ptr<char[]> saida;
+  std::unique_ptr<char[]> reserva;
+  std::unique_ptr<EscritaAdiante> adiante;
   std::size_t usados = 0;
   // Where the line being written began: in the buffer, or, once part of it
   // has gone out, in the file (at `inicioNoArquivo`).
@@ -162,8 +167,12 @@ struct ArquivoTexto::Estado {
     return !fimDoArquivo;
   }
 
-  void Despejar() {
-    if (usados == 0) return;
+  // `ultimo`: nothing more is written; the bytes go out before it returns.
+  void Despejar(bool ultimo = false) {
+    if (usados == 0) {
+      if (ultimo) Aguardar();
+      return;
+    }
     if (!linhaNoArquivo && inicioDaLinha < usados) {
       // The line being written starts in what goes out now.
       linhaNoArquivo = true;
@@ -172,9 +181,27 @@ struct ArquivoTexto::Estado {
     const std::size_t n = usados;
     usados = 0;  // a failed write is not tried again
     inicioDaLinha = 0;
-    EscreverNoDescritor(fd, saida.get(), n);
+    if (ultimo && !adiante) {
+      EscreverNoDescritor(fd, saida.get(), n);  // a small result needs no thread
+    } else {
+      if (!adiante) {
+        if (!reserva) reserva = std::make_unique_for_overwrite<char[]>(kCapacidadeDaSaida);
+        adiante = std::make_unique<EscritaAdiante>(fd);
+      }
+      adiante->Entregar(saida.get(), n);  // the buffer before is written by now
+      std::swap(saida, reserva);
+      if (ultimo) Aguardar();
+    }
     escritos += static_cast<std::int64_t>(n);
   }
+
+  // Everything handed over is in the file, and what writing it met thrown.
+  void Aguardar() {
+    if (adiante) adiante->Esperar();
+  }
+
+  // The writing thread is given up, after what it was handed.
+  void PararAdiante() { adiante.reset(); }
 
   // Room for `bytes` more in the buffer, writing out what is there first.
   void Reservar(std::size_t bytes) {
@@ -235,6 +262,9 @@ struct ArquivoTexto::Estado {
   }
 
   void Desfazer() {
+    // A write that failed before the line is reported first, as it would
+    // have been without the thread.
+    Aguardar();
     if (!linhaNoArquivo) {
       usados = inicioDaLinha;
       return;
@@ -310,11 +340,12 @@ ArquivoTexto::ArquivoTexto(const AmbienteDeTexto& ambiente) : estado_(std::make_
 ArquivoTexto::~ArquivoTexto() {
   if (estado_->modo == Modo::Escrita) {
     try {
-      estado_->Despejar();
+      estado_->Despejar(true);
     } catch (...) {
       // Closing after a failure: what could not be written is lost.
     }
   }
+  estado_->PararAdiante();
   // The owned file closes with the state; a standard stream stays open.
   estado_->Soltar();
 }
@@ -516,8 +547,10 @@ void ArquivoTexto::Fechar() {
   e.leitor.reset();
   e.escritor.reset();
   try {
-    if (modo == Modo::Escrita) e.Despejar();
+    if (modo == Modo::Escrita) e.Despejar(true);
+    e.PararAdiante();
   } catch (...) {
+    e.PararAdiante();
     e.usados = 0;
     e.arquivo = ArquivoAberto();  // closed quietly, so the file can be used again
     e.Soltar();

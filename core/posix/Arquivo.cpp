@@ -214,7 +214,9 @@ ArquivoAberto CriarParaEscrita(const NomeNativo& caminho) {
   const int fd = Fd(arquivo.Descritor());
   Travar(fd, LOCK_EX);
   if (::fstat(fd, &st) != 0) LancarErrno(errno);
-  if (S_ISREG(st.st_mode)) {
+  // An empty file is left alone: on ext4 a truncation to nothing makes the
+  // close wait for the new blocks to be allocated and sent to disk.
+  if (S_ISREG(st.st_mode) && st.st_size > 0) {
     while (::ftruncate(fd, 0) != 0)
       if (errno != EINTR) LancarErrno(errno);
   }

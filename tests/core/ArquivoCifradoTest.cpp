@@ -550,6 +550,30 @@ TEST_F(Comandos, EscritaQueFalhaNoMeioDeixaUmPrefixoExato) {
   EXPECT_EQ(Rodar(true, Texto(original_), u"/dev/full"), 112);
 }
 
+// The result is written beside the enciphering: a write that failed before
+// a refused line is still what the caller hears of, not the refusal.
+TEST_F(Comandos, EscritaQueFalhaAntesDeUmaRecusaVemPrimeiro) {
+  std::string texto;
+  // About 400 KB of result before the refused line: one 256 KiB write gone
+  // out (and failed), the next not yet.
+  for (int i = 0; i < 12000; ++i) texto += "linha " + std::to_string(i) + " de texto\r\n";
+  Gravar(original_, texto + "a\xC3(\r\n");
+  const auto original = original_, parcial = pasta_ / "parcial.txt";
+  EXPECT_EXIT(
+      {
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limite {};
+        limite.rlim_cur = limite.rlim_max = 100000;
+        if (::setrlimit(RLIMIT_FSIZE, &limite) != 0) _exit(90);
+        try {
+          _exit(CodigoDoComando(true, Texto(original), Texto(parcial), teste::AmbienteCom(65001)) == 223 ? 0 : 1);
+        } catch (const ErroDeCriptografia&) {
+          _exit(2);
+        }
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 // Too many open files: code 4, and no result is created.
 TEST_F(Comandos, ArquivosDemaisDa4SemCriarOResultado) {
 #if defined(__SANITIZE_ADDRESS__)
