@@ -3,6 +3,7 @@
 
 #include "Sistema.h"
 
+#include "Arquivo.h"
 #include "PaginaDeCodigo.h"
 #include "Texto.h"
 
@@ -268,29 +269,12 @@ std::filesystem::path PastaDeConfiguracaoDoUsuario() {
   return {};
 }
 
-namespace {
-
-class Descritor {
- public:
-  explicit Descritor(int fd) : fd_(fd) {}
-  ~Descritor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descritor(const Descritor&) = delete;
-  Descritor& operator=(const Descritor&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-}  // namespace
-
 ArquivoPequeno LerArquivoPequeno(const std::filesystem::path& caminho, std::size_t maximo) {
   ArquivoPequeno arquivo;
   // Not blocking on a FIFO without a writer: it then reads as empty.
-  Descritor fd(::open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.fd() < 0) {
+  const ArquivoAberto dono(::open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  const int fd = static_cast<int>(dono.Descritor());
+  if (fd < 0) {
     if (errno != ENOENT && errno != ENOTDIR) {
       arquivo.existe = true;
       arquivo.motivo = MotivoDoErrno(errno);
@@ -299,7 +283,7 @@ ArquivoPequeno LerArquivoPequeno(const std::filesystem::path& caminho, std::size
   }
   arquivo.existe = true;
   struct stat estado {};
-  if (::fstat(fd.fd(), &estado) != 0) {
+  if (::fstat(fd, &estado) != 0) {
     arquivo.motivo = MotivoDoErrno(errno);
     return arquivo;
   }
@@ -311,14 +295,14 @@ ArquivoPequeno LerArquivoPequeno(const std::filesystem::path& caminho, std::size
     arquivo.motivo = "não é um arquivo comum";
     return arquivo;
   }
-  const int modo = ::fcntl(fd.fd(), F_GETFL);
-  if (modo < 0 || ::fcntl(fd.fd(), F_SETFL, modo & ~O_NONBLOCK) != 0) {
+  const int modo = ::fcntl(fd, F_GETFL);
+  if (modo < 0 || ::fcntl(fd, F_SETFL, modo & ~O_NONBLOCK) != 0) {
     arquivo.motivo = MotivoDoErrno(errno);
     return arquivo;
   }
   char bloco[8192];
   for (;;) {
-    const ssize_t n = ::read(fd.fd(), bloco, sizeof bloco);
+    const ssize_t n = ::read(fd, bloco, sizeof bloco);
     if (n < 0) {
       if (errno == EINTR) continue;
       arquivo.motivo = MotivoDoErrno(errno);

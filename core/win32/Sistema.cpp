@@ -4,6 +4,7 @@
 
 #include "Sistema.h"
 
+#include "Arquivo.h"
 #include "PaginaDeCodigo.h"
 
 #include <windows.h>
@@ -105,31 +106,15 @@ std::filesystem::path PastaDeConfiguracaoDoUsuario() {
   return pasta;
 }
 
-namespace {
-
-class Alca {
- public:
-  explicit Alca(HANDLE h) : h_(h) {}
-  ~Alca() {
-    if (h_ != INVALID_HANDLE_VALUE) ::CloseHandle(h_);
-  }
-  Alca(const Alca&) = delete;
-  Alca& operator=(const Alca&) = delete;
-  HANDLE h() const { return h_; }
-
- private:
-  HANDLE h_;
-};
-
-}  // namespace
-
 ArquivoPequeno LerArquivoPequeno(const std::filesystem::path& caminho, std::size_t maximo) {
   ArquivoPequeno arquivo;
   // Others may keep writing it: an editor that holds the file open stops
   // nothing.
-  Alca h(::CreateFileW(caminho.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (h.h() == INVALID_HANDLE_VALUE) {
+  const ArquivoAberto dono(reinterpret_cast<Identificador>(::CreateFileW(
+      caminho.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+      FILE_ATTRIBUTE_NORMAL, nullptr)));
+  const HANDLE h = reinterpret_cast<HANDLE>(dono.Descritor());
+  if (h == INVALID_HANDLE_VALUE) {
     const DWORD erro = ::GetLastError();
     if (erro == ERROR_FILE_NOT_FOUND || erro == ERROR_PATH_NOT_FOUND) return arquivo;
     arquivo.existe = true;
@@ -141,7 +126,7 @@ ArquivoPequeno LerArquivoPequeno(const std::filesystem::path& caminho, std::size
     return arquivo;
   }
   arquivo.existe = true;
-  const DWORD tipo = ::GetFileType(h.h());
+  const DWORD tipo = ::GetFileType(h);
   if (tipo != FILE_TYPE_DISK && tipo != FILE_TYPE_PIPE) {
     arquivo.motivo = "não é um arquivo comum";
     return arquivo;
@@ -149,7 +134,7 @@ ArquivoPequeno LerArquivoPequeno(const std::filesystem::path& caminho, std::size
   char bloco[8192];
   for (;;) {
     DWORD n = 0;
-    if (!::ReadFile(h.h(), bloco, sizeof bloco, &n, nullptr)) {
+    if (!::ReadFile(h, bloco, sizeof bloco, &n, nullptr)) {
       const DWORD erro = ::GetLastError();
       if (erro == ERROR_BROKEN_PIPE || erro == ERROR_HANDLE_EOF) break;
       arquivo.motivo = MotivoDoErroDoSistema(static_cast<int>(erro));
