@@ -62,14 +62,16 @@ void ComandosDaJanela::Executar(const std::function<void()>& comando) {
   ExecutarComando(comando, [this](const std::u16string& texto) { janela_.MostrarRelatorioDeErro(texto); });
 }
 
-void ComandosDaJanela::Descriptografar() {
-  Executar([this] {
+void ComandosDaJanela::Cifrar(ComandoDeArquivo comando) {
+  Executar([this, comando] {
     const std::u16string original = janela_.TextoDoOriginal();
     const std::u16string resultado = janela_.TextoDoResultado();
     const std::u16string chave = Configuracao().Chave(kChaveArquivo);
-    DescriptografarArquivo(original, resultado, chave, janela_.AmbienteDaJanela(), janela_.AvisosDaJanela());
+    comando(original, resultado, chave, janela_.AmbienteDaJanela(), janela_.AvisosDaJanela());
   });
 }
+
+void ComandosDaJanela::Descriptografar() { Cifrar(DescriptografarArquivo); }
 
 void ComandosDaJanela::Sair() { janela_.Fechar(); }
 
@@ -97,14 +99,7 @@ bool ComandosDaJanela::DescompactarArquivo(std::u16string_view ls_Comp) {
   return drelvano::DescompactarArquivo(Utf8DeUtf16(ls_Comp), PastaDoPrograma());
 }
 
-void ComandosDaJanela::Criptografar() {
-  Executar([this] {
-    const std::u16string original = janela_.TextoDoOriginal();
-    const std::u16string resultado = janela_.TextoDoResultado();
-    const std::u16string chave = Configuracao().Chave(kChaveArquivo);
-    CriptografarArquivo(original, resultado, chave, janela_.AmbienteDaJanela(), janela_.AvisosDaJanela());
-  });
-}
+void ComandosDaJanela::Criptografar() { Cifrar(CriptografarArquivo); }
 
 void ComandosDaJanela::ValorAuditoria() {
   Executar([this] {

@@ -77,6 +77,11 @@ class ComandosDaJanela {
   static bool DescompactarArquivo(std::u16string_view ls_Comp);
 
  private:
+  // Both ciphers: the two fields and the file key.
+  using ComandoDeArquivo = void (*)(const std::u16string& original, const std::u16string& resultado,
+                                    const std::u16string& chave, const AmbienteDeTexto& ambiente, Avisos& avisos);
+  void Cifrar(ComandoDeArquivo comando);
+
   JanelaDeComandos& janela_;
 };
 
