@@ -50,20 +50,26 @@ class JanelaTeste : public ::testing::Test {
 };
 
 // Runs `responder` on the modal window that opens next (a dialog or a box),
-// from inside its event loop. Gives up after a few seconds, closing whatever
+// from inside its event loop, once it is in front with the focus, as it is
+// when a person answers it. Gives up after a few seconds, closing whatever
 // is modal so that a test never hangs.
 inline void QuandoAbrirModal(std::function<void(QWidget*)> responder) {
   auto* relogio = new QTimer(qApp);
   relogio->setInterval(10);
   QObject::connect(relogio, &QTimer::timeout, [relogio, responder, tentativas = 0]() mutable {
+    // A modal window is shown before the window system makes it active; on a
+    // busy machine keys typed in between reach a box without the focus, and
+    // the file dialog then keeps its old choice beside the typed name.
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal && ++tentativas <= 300) return;
+    const bool naFrente = modal && modal->isActiveWindow();
+    if (!naFrente && ++tentativas <= 300) return;
     relogio->stop();
     relogio->deleteLater();
     if (!modal) {
       ADD_FAILURE() << "nenhuma janela modal se abriu";
       return;
     }
+    if (!naFrente) ADD_FAILURE() << "a janela modal não ficou ativa";
     responder(modal);
     // A responder that failed half way must not leave the test waiting.
     QTimer::singleShot(5000, modal, [janela = QPointer<QWidget>(modal)] {
