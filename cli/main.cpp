@@ -60,14 +60,12 @@ int gErroNaSaida = 0;
 
 #ifdef _WIN32
 // Text for a console goes to it as UTF-16, so that it shows whatever the
-// console's code page; to a pipe or a file as UTF-8. Through the handles
-// themselves, as the text files are: the C runtime would turn LF into CR LF.
-bool Escrever(std::FILE* fluxo, std::string_view texto) {
+// console's code page; to a pipe or a file as UTF-8, through the handle as
+// the text files are written: the C runtime would turn LF into CR LF.
+// 0, or the system's code of the failure.
+int Escrever(std::FILE* fluxo, std::string_view texto) {
   HANDLE h = ::GetStdHandle(fluxo == stdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-  if (h == nullptr || h == INVALID_HANDLE_VALUE) {
-    ::SetLastError(ERROR_INVALID_HANDLE);
-    return false;
-  }
+  if (h == nullptr || h == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
   DWORD modo = 0;
   if (::GetConsoleMode(h, &modo)) {
     std::u16string unidades;
@@ -75,38 +73,28 @@ bool Escrever(std::FILE* fluxo, std::string_view texto) {
     for (std::size_t feitos = 0; feitos < unidades.size();) {
       DWORD escritos = 0;
       const DWORD pedido = static_cast<DWORD>(std::min<std::size_t>(unidades.size() - feitos, 8192));
-      if (!::WriteConsoleW(h, unidades.data() + feitos, pedido, &escritos, nullptr) || escritos == 0) return false;
+      if (!::WriteConsoleW(h, unidades.data() + feitos, pedido, &escritos, nullptr) || escritos == 0) {
+        const DWORD erro = ::GetLastError();
+        return erro != 0 ? static_cast<int>(erro) : ERROR_WRITE_FAULT;
+      }
       feitos += escritos;
     }
-    return true;
+    return 0;
   }
-  while (!texto.empty()) {
-    DWORD escritos = 0;
-    const DWORD pedido = static_cast<DWORD>(std::min<std::size_t>(texto.size(), 1u << 30));
-    if (!::WriteFile(h, texto.data(), pedido, &escritos, nullptr)) return false;
-    if (escritos == 0) {
-      ::SetLastError(ERROR_DISK_FULL);
-      return false;
-    }
-    texto.remove_prefix(escritos);
+  try {
+    EscreverNoDescritor(reinterpret_cast<Identificador>(h), texto.data(), texto.size());
+  } catch (const EInOutError& erro) {
+    return erro.ErrorCode;
   }
-  return true;
-}
-
-void Linha(std::FILE* fluxo, std::string_view texto) {
-  const bool escrito = Escrever(fluxo, std::string(texto) + '\n');
-  if (!escrito && fluxo == stdout && gErroNaSaida == 0) {
-    const DWORD erro = ::GetLastError();
-    gErroNaSaida = erro != 0 ? static_cast<int>(erro) : ERROR_WRITE_FAULT;
-  }
+  return 0;
 }
 
 void Texto(std::FILE* fluxo, std::string_view texto) {
-  if (!Escrever(fluxo, texto) && fluxo == stdout && gErroNaSaida == 0) {
-    const DWORD erro = ::GetLastError();
-    gErroNaSaida = erro != 0 ? static_cast<int>(erro) : ERROR_WRITE_FAULT;
-  }
+  const int erro = Escrever(fluxo, texto);
+  if (erro != 0 && fluxo == stdout && gErroNaSaida == 0) gErroNaSaida = erro;
 }
+
+void Linha(std::FILE* fluxo, std::string_view texto) { Texto(fluxo, std::string(texto) + '\n'); }
 #else
 void Linha(std::FILE* fluxo, std::string_view texto) {
   errno = 0;
