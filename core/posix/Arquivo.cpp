@@ -216,10 +216,7 @@ ArquivoAberto CriarParaEscrita(const NomeNativo& caminho) {
   if (::fstat(fd, &st) != 0) LancarErrno(errno);
   // An empty file is left alone: on ext4 a truncation to nothing makes the
   // close wait for the new blocks to be allocated and sent to disk.
-  if (S_ISREG(st.st_mode) && st.st_size > 0) {
-    while (::ftruncate(fd, 0) != 0)
-      if (errno != EINTR) LancarErrno(errno);
-  }
+  if (S_ISREG(st.st_mode) && st.st_size > 0) CortarEm(arquivo.Descritor(), 0);
   return arquivo;
 }
 
