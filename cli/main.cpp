@@ -65,7 +65,10 @@ int gErroNaSaida = 0;
 // 0, or the system's code of the failure.
 int Escrever(std::FILE* fluxo, std::string_view texto) {
   HANDLE h = ::GetStdHandle(fluxo == stdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-  if (h == nullptr || h == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
+  // A stream the process was started without (a scheduled task, a service,
+  // DETACHED_PROCESS with no handles) takes the text and drops it, as a
+  // closed descriptor does on POSIX, where /dev/null takes its place.
+  if (h == nullptr || h == INVALID_HANDLE_VALUE || ::GetFileType(h) == FILE_TYPE_UNKNOWN) return 0;
   DWORD modo = 0;
   if (::GetConsoleMode(h, &modo)) {
     std::u16string unidades;
@@ -108,6 +111,16 @@ void Texto(std::FILE* fluxo, const char* texto) { std::fputs(texto, fluxo); }
 
 void Linha(std::FILE* fluxo, const std::u16string& texto) { Linha(fluxo, Utf8DeUtf16(texto)); }
 
+// The arguments are path texts: on POSIX their bytes, escaped where they are
+// not UTF-8; on Windows the UTF-16 units themselves, an unpaired surrogate
+// included, so that every argument names exactly its file.
+using Argumento = std::u16string;
+
+std::filesystem::path ArquivoDoArgumento(const Argumento& argumento);
+
+// An argument as it was given, for messages: its own bytes on POSIX.
+std::string Impresso(const Argumento& argumento) { return Utf8DoCaminho(ArquivoDoArgumento(argumento)); }
+
 // Each notice becomes one line: plain messages and information on standard
 // output (or standard error when the data go there), warnings on standard error.
 class AvisosDoTerminal : public Avisos {
@@ -135,27 +148,21 @@ class AvisosDoTerminal : public Avisos {
   bool dadosNaSaida_;
 };
 
-// The path text of exactly the file named: bytes that are not UTF-8 travel
-// as escapes and come back as the same bytes. "-" is the empty path.
-std::u16string CaminhoDoArgumento(const std::string& argumento) {
-  if (argumento == "-") return {};
-  return TextoDeCaminhoNativo(argumento);
+// The path text of exactly the file named. "-" is the empty path.
+std::u16string CaminhoDoArgumento(const Argumento& argumento) {
+  if (argumento == u"-") return {};
+  return argumento;
 }
 
-// The file or folder an argument names. On Windows the arguments came as
-// UTF-16 and are held as UTF-8 until here.
-std::filesystem::path ArquivoDoArgumento(const std::string& argumento) {
-#ifdef _WIN32
-  return std::filesystem::path(TextoDeCaminhoNativo(argumento));
-#else
-  return std::filesystem::path(argumento);
-#endif
+// The file or folder an argument names, as the system takes its name.
+std::filesystem::path ArquivoDoArgumento(const Argumento& argumento) {
+  return std::filesystem::path(NomeDoCaminho(argumento).value_or(NomeNativo{}));
 }
 
 // A name of the folder as the file system spells it, for printing.
 std::string NomeImpresso(const NomeNativo& nome) { return Utf8DoCaminho(std::filesystem::path(nome)); }
 
-bool SemNome(const std::string& argumento) { return argumento.empty() || argumento == "-"; }
+bool SemNome(const Argumento& argumento) { return argumento.empty() || argumento == u"-"; }
 
 int Uso(const std::string& problema) {
   if (!problema.empty()) Linha(stderr, "drelvano-cli: " + problema);
@@ -163,8 +170,8 @@ int Uso(const std::string& problema) {
   return kUso;
 }
 
-int Descompactar(const std::vector<std::string>& args) {
-  const std::filesystem::path pasta = ArquivoDoArgumento(args.empty() || args[0].empty() ? std::string(".") : args[0]);
+int Descompactar(const std::vector<Argumento>& args) {
+  const std::filesystem::path pasta = ArquivoDoArgumento(args.empty() || args[0].empty() ? Argumento(u".") : args[0]);
   std::error_code erro;
   const auto estado = std::filesystem::status(pasta, erro);
   // The window finds nothing in a folder it cannot list; a script is told.
@@ -193,7 +200,7 @@ int Descompactar(const std::vector<std::string>& args) {
   return falhou ? kFalha : kSucesso;
 }
 
-int Executar(const std::string& comando, const std::vector<std::string>& args, const Configuracao& configuracao,
+int Executar(const std::string& comando, const std::vector<Argumento>& args, const Configuracao& configuracao,
              const AmbienteDeTexto& ambiente) {
   if (comando == "criptografar" || comando == "descriptografar") {
     const std::u16string original = CaminhoDoArgumento(args[0]);
@@ -214,35 +221,35 @@ int Executar(const std::string& comando, const std::vector<std::string>& args, c
   return avisos.sucesso && !avisos.aviso ? kSucesso : kFalha;
 }
 
-int Principal(const std::vector<std::string>& args, FluxosPadrao fluxos) {
+int Principal(const std::vector<Argumento>& args, FluxosPadrao fluxos) {
   std::optional<std::filesystem::path> arquivoDeConfiguracao;
   std::size_t i = 0;
   for (; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
+    const Argumento& a = args[i];
+    if (a == u"--help" || a == u"-h") {
       Texto(stdout, kUsoTexto);
       return kSucesso;
     }
-    if (a == "--version") {
+    if (a == u"--version") {
       Linha(stdout, "drelvano-cli " DRELVANO_VERSAO);
       return kSucesso;
     }
-    if (a == "--configuracao") {
+    if (a == u"--configuracao") {
       if (++i == args.size()) return Uso("--configuracao pede um arquivo");
       if (SemNome(args[i])) return Uso("--configuracao lê sempre um arquivo com nome");
       arquivoDeConfiguracao = ArquivoDoArgumento(args[i]);
       continue;
     }
-    if (a == "--") {
+    if (a == u"--") {
       ++i;
       break;
     }
-    if (a.size() > 1 && a[0] == '-') return Uso("opção desconhecida: " + a);
+    if (a.size() > 1 && a[0] == u'-') return Uso("opção desconhecida: " + Impresso(a));
     break;
   }
   if (i == args.size()) return Uso("falta o comando");
-  const std::string comando = args[i];
-  const std::vector<std::string> resto(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+  const std::string comando = Impresso(args[i]);
+  const std::vector<Argumento> resto(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
 
   std::size_t minimo = 0, maximo = 0;
   if (comando == "criptografar" || comando == "descriptografar")
@@ -256,7 +263,7 @@ int Principal(const std::vector<std::string>& args, FluxosPadrao fluxos) {
   if (resto.size() < minimo || resto.size() > maximo) return Uso("número errado de argumentos para " + comando);
   if (comando == "auditoria" && SemNome(resto[0]))
     return Uso("auditoria lê sempre um arquivo com nome, nunca a entrada padrão");
-  if (comando == "descompactar" && !resto.empty() && resto[0] == "-")
+  if (comando == "descompactar" && !resto.empty() && resto[0] == u"-")
     return Uso("descompactar pede uma pasta com nome");
 
   try {
@@ -301,10 +308,10 @@ int Concluir(int codigo) {
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv) {
   const FluxosPadrao fluxos = PrepararFluxosPadrao();
-  std::vector<std::string> args;
+  std::vector<Argumento> args;
   for (int i = 1; i < argc; ++i) {
     const std::wstring_view a(argv[i]);
-    args.push_back(Utf8DeUtf16(std::u16string(a.begin(), a.end())));
+    args.emplace_back(a.begin(), a.end());
   }
   return Concluir(Principal(args, fluxos));
 }
@@ -312,6 +319,8 @@ int wmain(int argc, wchar_t** argv) {
 int main(int argc, char** argv) {
   // Before anything is opened, so that no file lands on a closed 0, 1 or 2.
   const FluxosPadrao fluxos = PrepararFluxosPadrao();
-  return Concluir(Principal(std::vector<std::string>(argv + 1, argv + argc), fluxos));
+  std::vector<Argumento> args;
+  for (int i = 1; i < argc; ++i) args.push_back(TextoDeCaminhoNativo(argv[i]));
+  return Concluir(Principal(args, fluxos));
 }
 #endif

@@ -3,10 +3,14 @@
 // code as it stands; names stay UTF-16 all the way to the call.
 
 #include "Arquivo.h"
+#include "LeituraDoCano.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace drelvano {
 namespace {
@@ -37,14 +41,79 @@ std::wstring SemLimite(const std::wstring& nome) {
   return L"\\\\?\\" + completo;
 }
 
-// A standard stream that is a file on disk is held by a second handle of
-// the share mode of a file opened by path; the stream itself is read and
-// written through its own handle.
-struct FluxoRetido {
-  HANDLE fluxo = nullptr;
-  HANDLE retido = INVALID_HANDLE_VALUE;
+// Which file a handle reaches, as the system names it: the volume and the
+// file's identifier. Two handles reach one file when both agree. The 128-bit
+// form (FileIdInfo) needs no access right on the handle; the older form asks
+// for the file's attributes, so a handle without FILE_READ_ATTRIBUTES (a
+// standard output opened for writing or appending only) is asked through an
+// attributes-only handle of its own, which no share mode stands against.
+struct Identidade {
+  bool longa = false;
+  FILE_ID_INFO id{};
+  bool curta = false;
+  DWORD volume = 0;
+  ULONGLONG indice = 0;
 };
-FluxoRetido gRetidos[2];
+
+void IdentidadeCurta(HANDLE h, Identidade& i) {
+  BY_HANDLE_FILE_INFORMATION dados{};
+  if (!::GetFileInformationByHandle(h, &dados)) return;
+  i.curta = true;
+  i.volume = dados.dwVolumeSerialNumber;
+  i.indice = (static_cast<ULONGLONG>(dados.nFileIndexHigh) << 32) | dados.nFileIndexLow;
+}
+
+Identidade IdentidadeDe(HANDLE h) {
+  Identidade i;
+  i.longa = ::GetFileInformationByHandleEx(h, FileIdInfo, &i.id, sizeof i.id) != 0;
+  IdentidadeCurta(h, i);
+  if (!i.curta) {
+    HANDLE atributos = ::ReOpenFile(h, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+    if (atributos != INVALID_HANDLE_VALUE) {
+      IdentidadeCurta(atributos, i);
+      ::CloseHandle(atributos);
+    }
+  }
+  return i;
+}
+
+bool MesmoArquivo(const Identidade& a, const Identidade& b) {
+  if (a.longa && b.longa)
+    return a.id.VolumeSerialNumber == b.id.VolumeSerialNumber &&
+           std::memcmp(&a.id.FileId, &b.id.FileId, sizeof a.id.FileId) == 0;
+  if (a.curta && b.curta) return a.volume == b.volume && a.indice == b.indice;
+  return false;
+}
+
+// The share modes among the program's own handles. Between two opens by
+// path the system keeps them; a standard stream was opened by the parent,
+// with an access and a share mode the program does not choose, so every
+// file on disk the program holds is listed here with its identity, and a
+// second one of the same file conflicts as the share modes say: a reader
+// shares with readers only.
+struct Retido {
+  HANDLE h;
+  Identidade identidade;
+  bool escrita;
+};
+std::mutex gMutexRetidos;
+std::vector<Retido> gRetidos;
+
+// False, with nothing listed, when the program already holds the file in a
+// way that `escrita` conflicts with.
+bool Reter(HANDLE h, bool escrita) {
+  const Identidade identidade = IdentidadeDe(h);
+  const std::lock_guard trava(gMutexRetidos);
+  for (const Retido& r : gRetidos)
+    if ((escrita || r.escrita) && MesmoArquivo(r.identidade, identidade)) return false;
+  gRetidos.push_back({h, identidade, escrita});
+  return true;
+}
+
+void Liberar(HANDLE h) {
+  const std::lock_guard trava(gMutexRetidos);
+  std::erase_if(gRetidos, [h](const Retido& r) { return r.h == h; });
+}
 
 }  // namespace
 
@@ -68,17 +137,23 @@ bool ExisteArquivo(std::u16string_view caminho) {
   return ok && (dados.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-void ArquivoAberto::FecharEmSilencio(Identificador fd) noexcept { ::CloseHandle(H(fd)); }
+void ArquivoAberto::FecharEmSilencio(Identificador fd) noexcept {
+  Liberar(H(fd));
+  ::CloseHandle(H(fd));
+}
 
 std::size_t LerDoDescritor(Identificador fd, char* destino, std::size_t tamanho) {
   const DWORD pedido = static_cast<DWORD>(std::min<std::size_t>(tamanho, 1u << 30));
-  DWORD lidos = 0;
-  if (!::ReadFile(H(fd), destino, pedido, &lidos, nullptr)) {
-    const DWORD erro = ::GetLastError();
-    // The writer of a pipe has closed it: the end of the input.
-    if (erro == ERROR_BROKEN_PIPE || erro == ERROR_HANDLE_EOF) return 0;
-    LancarUltimoErro();
-  }
+  DWORD erro = 0;
+  const std::size_t lidos = LerAteHaverBytes(
+      [&] {
+        LeituraCrua r;
+        r.ok = ::ReadFile(H(fd), destino, pedido, &r.lidos, nullptr) != 0;
+        if (!r.ok) r.erro = ::GetLastError();
+        return r;
+      },
+      [&] { return ::GetFileType(H(fd)) == FILE_TYPE_PIPE; }, erro);
+  if (erro != 0) LancarErroES(static_cast<int>(erro));
   return lidos;
 }
 
@@ -95,7 +170,9 @@ void EscreverNoDescritor(Identificador fd, const char* origem, std::size_t taman
 
 void ArquivoAberto::Fechar() {
   const Identificador fd = Soltar();
-  if (fd != kSemIdentificador && !::CloseHandle(H(fd))) LancarUltimoErro();
+  if (fd == kSemIdentificador) return;
+  Liberar(H(fd));
+  if (!::CloseHandle(H(fd))) LancarUltimoErro();
 }
 
 FluxosPadrao PrepararFluxosPadrao() {
@@ -111,26 +188,15 @@ Identificador EntradaPadrao() { return I(::GetStdHandle(STD_INPUT_HANDLE)); }
 Identificador SaidaPadrao() { return I(::GetStdHandle(STD_OUTPUT_HANDLE)); }
 
 void TravarFluxo(Identificador fd, bool escrita) {
-  HANDLE fluxo = H(fd);
-  if (::GetFileType(fluxo) != FILE_TYPE_DISK) return;
-  // Input and output that are one file meet here: the output's handle
-  // cannot share with the input's, held for readers only.
-  HANDLE retido = ::ReOpenFile(fluxo, escrita ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ, 0);
-  if (retido == INVALID_HANDLE_VALUE) {
-    const DWORD erro = ::GetLastError();
-    if (erro == ERROR_SHARING_VIOLATION) LancarErroES(kErroCompartilhamento);
-    return;  // a file that cannot be opened again is used as it is
-  }
-  gRetidos[escrita ? 1 : 0] = {fluxo, retido};
+  // Only a file on disk can be the program's other file; a second handle
+  // of a share mode of the program's own is no way to hold it, for the
+  // parent's handle already has an access (writing, for an output) that
+  // such a share mode refuses.
+  if (::GetFileType(H(fd)) != FILE_TYPE_DISK) return;
+  if (!Reter(H(fd), escrita)) LancarErroES(kErroCompartilhamento);
 }
 
-void LiberarFluxo(Identificador fd) {
-  for (FluxoRetido& r : gRetidos) {
-    if (r.fluxo != H(fd) || r.retido == INVALID_HANDLE_VALUE) continue;
-    ::CloseHandle(r.retido);
-    r = FluxoRetido{};
-  }
-}
+void LiberarFluxo(Identificador fd) { Liberar(H(fd)); }
 
 std::int64_t PosicaoParaCortar(Identificador fd) {
   if (::GetFileType(H(fd)) != FILE_TYPE_DISK) return -1;
@@ -149,14 +215,36 @@ ArquivoAberto AbrirParaLeitura(const NomeNativo& caminho) {
   HANDLE h = ::CreateFileW(C(caminho), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
   if (h == INVALID_HANDLE_VALUE) LancarUltimoErro();
-  return ArquivoAberto(I(h));
+  ArquivoAberto arquivo(I(h));
+  if (::GetFileType(h) == FILE_TYPE_DISK && !Reter(h, false)) LancarErroES(kErroCompartilhamento);
+  return arquivo;
 }
 
 ArquivoAberto CriarParaEscrita(const NomeNativo& caminho) {
-  HANDLE h = ::CreateFileW(C(caminho), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+  // Opened without emptying it, so that a file the program already holds
+  // (a standard input redirected from it) is found before it is touched;
+  // then emptied as CREATE_ALWAYS would have, with its refusals.
+  HANDLE h = ::CreateFileW(C(caminho), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) LancarUltimoErro();
-  return ArquivoAberto(I(h));
+  const bool existia = ::GetLastError() == ERROR_ALREADY_EXISTS;
+  ArquivoAberto arquivo(I(h));
+  if (::GetFileType(h) != FILE_TYPE_DISK) return arquivo;
+  if (existia) {
+    // CREATE_ALWAYS with FILE_ATTRIBUTE_NORMAL refuses a hidden or system file.
+    FILE_BASIC_INFO basico{};
+    if (!::GetFileInformationByHandleEx(h, FileBasicInfo, &basico, sizeof basico)) LancarUltimoErro();
+    if ((basico.FileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0)
+      LancarErroES(kErroAcessoNegado);
+  }
+  if (!Reter(h, true)) LancarErroES(kErroCompartilhamento);
+  if (existia) {
+    // A file that is already empty is left as it is.
+    LARGE_INTEGER tamanho{};
+    if (!::GetFileSizeEx(h, &tamanho)) LancarUltimoErro();
+    if (tamanho.QuadPart != 0 && !::SetEndOfFile(h)) LancarUltimoErro();
+  }
+  return arquivo;
 }
 
 }  // namespace drelvano

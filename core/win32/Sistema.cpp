@@ -5,6 +5,7 @@
 #include "Sistema.h"
 
 #include "Arquivo.h"
+#include "LeituraDoCano.h"
 #include "PaginaDeCodigo.h"
 
 #include <windows.h>
@@ -133,10 +134,16 @@ ArquivoPequeno LerArquivoPequeno(const std::filesystem::path& caminho, std::size
   }
   char bloco[8192];
   for (;;) {
-    DWORD n = 0;
-    if (!::ReadFile(h, bloco, sizeof bloco, &n, nullptr)) {
-      const DWORD erro = ::GetLastError();
-      if (erro == ERROR_BROKEN_PIPE || erro == ERROR_HANDLE_EOF) break;
+    DWORD erro = 0;
+    const std::size_t n = LerAteHaverBytes(
+        [&] {
+          LeituraCrua r;
+          r.ok = ::ReadFile(h, bloco, sizeof bloco, &r.lidos, nullptr) != 0;
+          if (!r.ok) r.erro = ::GetLastError();
+          return r;
+        },
+        [&] { return tipo == FILE_TYPE_PIPE; }, erro);
+    if (erro != 0) {
       arquivo.motivo = MotivoDoErroDoSistema(static_cast<int>(erro));
       return arquivo;
     }

@@ -10,7 +10,9 @@
 #include "SeparadoresDoLocal.h"
 #include "Sistema.h"
 #include "Texto.h"
+#include "Wine.h"
 #include "Zlib.h"
+#include "win32/LeituraDoCano.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace drelvano {
@@ -65,39 +68,70 @@ std::string LerTudo(HANDLE h) {
   return r;
 }
 
-// drelvano-cli.exe running, its standard streams pipes of this process (or
-// the given handle as its standard input).
+std::wstring LinhaDeComando(const std::vector<std::wstring>& args) {
+  std::wstring linha = Aspas((PastaDoPrograma() / "drelvano-cli.exe").native());
+  for (const auto& a : args) linha += L" " + Aspas(a);
+  return linha;
+}
+
+std::vector<std::wstring> Largos(const std::vector<std::string>& args) {
+  std::vector<std::wstring> r;
+  for (const auto& a : args) r.push_back(Largo(a));
+  return r;
+}
+
+// How a child is started: its command line, and, instead of pipes of this
+// process, the handles a shell would give it.
+struct Inicio {
+  explicit Inicio(std::wstring l, HANDLE e = nullptr, HANDLE s = nullptr, std::wstring p = {})
+      : linha(std::move(l)), entrada(e), saida(s), pasta(std::move(p)) {}
+  std::wstring linha;
+  HANDLE entrada = nullptr;  // nullptr: a pipe written by this process
+  HANDLE saida = nullptr;    // nullptr: a pipe read by this process
+  std::wstring pasta;        // the current directory; empty: this process's
+  bool semFluxos = false;    // DETACHED_PROCESS with no standard handles at all
+};
+
+// A process running, its standard streams pipes of this process unless the
+// start says otherwise.
 class Processo {
  public:
-  explicit Processo(const std::vector<std::string>& args, HANDLE entrada = nullptr) {
-    std::wstring linha = Aspas((PastaDoPrograma() / "drelvano-cli.exe").native());
-    for (const auto& a : args) linha += L" " + Aspas(Largo(a));
+  explicit Processo(const std::vector<std::string>& args, HANDLE entrada = nullptr)
+      : Processo(Inicio{LinhaDeComando(Largos(args)), entrada}) {}
+
+  explicit Processo(Inicio inicio) {
     SECURITY_ATTRIBUTES herdavel{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE inLer = nullptr, outEscrever = nullptr, errEscrever = nullptr;
-    if (!entrada) {
-      ::CreatePipe(&inLer, &in_, &herdavel, 0);
-      ::SetHandleInformation(in_, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    if (!inicio.semFluxos) {
+      if (!inicio.entrada) {
+        ::CreatePipe(&inLer, &in_, &herdavel, 0);
+        ::SetHandleInformation(in_, HANDLE_FLAG_INHERIT, 0);
+      }
+      if (!inicio.saida) {
+        ::CreatePipe(&out_, &outEscrever, &herdavel, 0);
+        ::SetHandleInformation(out_, HANDLE_FLAG_INHERIT, 0);
+      }
+      ::CreatePipe(&err_, &errEscrever, &herdavel, 0);
+      ::SetHandleInformation(err_, HANDLE_FLAG_INHERIT, 0);
+      si.hStdInput = inicio.entrada ? inicio.entrada : inLer;
+      si.hStdOutput = inicio.saida ? inicio.saida : outEscrever;
+      si.hStdError = errEscrever;
     }
-    ::CreatePipe(&out_, &outEscrever, &herdavel, 0);
-    ::CreatePipe(&err_, &errEscrever, &herdavel, 0);
-    ::SetHandleInformation(out_, HANDLE_FLAG_INHERIT, 0);
-    ::SetHandleInformation(err_, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW inicio{};
-    inicio.cb = sizeof inicio;
-    inicio.dwFlags = STARTF_USESTDHANDLES;
-    inicio.hStdInput = entrada ? entrada : inLer;
-    inicio.hStdOutput = outEscrever;
-    inicio.hStdError = errEscrever;
     PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(nullptr, linha.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &inicio, &info))
+    if (!::CreateProcessW(nullptr, inicio.linha.data(), nullptr, nullptr, !inicio.semFluxos,
+                          inicio.semFluxos ? DETACHED_PROCESS : 0, nullptr,
+                          inicio.pasta.empty() ? nullptr : inicio.pasta.c_str(), &si, &info))
       ADD_FAILURE() << "CreateProcessW " << ::GetLastError();
     processo_ = info.hProcess;
     ::CloseHandle(info.hThread);
     for (HANDLE h : {inLer, outEscrever, errEscrever})
       if (h) ::CloseHandle(h);
     // Both outputs drained at once, so that no pipe fills up.
-    leitorOut_ = std::thread([this] { saida_.out = LerTudo(out_); });
-    leitorErr_ = std::thread([this] { saida_.err = LerTudo(err_); });
+    if (out_) leitorOut_ = std::thread([this] { saida_.out = LerTudo(out_); });
+    if (err_) leitorErr_ = std::thread([this] { saida_.err = LerTudo(err_); });
   }
   ~Processo() { Esperar(); }
 
@@ -119,10 +153,10 @@ class Processo {
       ::GetExitCodeProcess(processo_, &saida_.codigo);
       ::CloseHandle(processo_);
       processo_ = nullptr;
-      leitorOut_.join();
-      leitorErr_.join();
-      ::CloseHandle(out_);
-      ::CloseHandle(err_);
+      for (std::thread* t : {&leitorOut_, &leitorErr_})
+        if (t->joinable()) t->join();
+      for (HANDLE h : {out_, err_})
+        if (h) ::CloseHandle(h);
     }
     return saida_;
   }
@@ -269,6 +303,263 @@ TEST_F(CliWindows, CodigosDeSaida) {
   s = Rodar({"--version"});
   EXPECT_EQ(s.codigo, 0u);
   EXPECT_TRUE(s.out.starts_with("drelvano-cli "));
+}
+
+// A handle to a file as a shell makes one for a redirection: inheritable,
+// with the access and share mode given; at the end of the file for appending.
+HANDLE AbrirComo(const fs::path& caminho, DWORD acesso, DWORD partilha, DWORD disposicao) {
+  SECURITY_ATTRIBUTES herdavel{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE h = ::CreateFileW(caminho.c_str(), acesso, partilha, &herdavel, disposicao, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h != INVALID_HANDLE_VALUE) ::SetFilePointerEx(h, LARGE_INTEGER{}, nullptr, FILE_END);
+  return h;
+}
+
+struct Modo {
+  const char* nome;
+  DWORD valor;
+};
+// What cmd, PowerShell, Python (the C runtime's open) and .bat files open
+// their redirections with, and what a parent may hand over besides.
+const Modo kAcessos[] = {{"escrita", GENERIC_WRITE},
+                         {"leitura", GENERIC_READ},
+                         {"leitura+escrita", GENERIC_READ | GENERIC_WRITE},
+                         {"acrescimo", FILE_APPEND_DATA | SYNCHRONIZE}};
+const Modo kPartilhas[] = {{"nenhuma", 0},
+                           {"leitura", FILE_SHARE_READ},
+                           {"leitura+escrita", FILE_SHARE_READ | FILE_SHARE_WRITE},
+                           {"todas", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}};
+
+class CliWindowsComArquivos : public CliWindows {
+ protected:
+  void SetUp() override {
+    CliWindows::SetUp();
+    cfg_ = Configuracao(65001);
+    Gravar(pasta_ / "small.txt", kPequeno);
+    cifrado_ = Cifrado({u"abc", u"linha dois"}, 65001);
+  }
+  static constexpr const char* kPequeno = "abc\r\nlinha dois\r\n";
+  std::string cfg_;
+  std::string cifrado_;
+};
+
+// A standard output or input that is a file on disk, whatever access and
+// share mode the parent opened it with: the result goes into it, and the
+// same file as the other side of the command is refused with 32 and left
+// whole.
+TEST_F(CliWindowsComArquivos, FluxoPadraoEmArquivoDeQualquerModo) {
+  for (const Modo& acesso : kAcessos) {
+    for (const Modo& partilha : kPartilhas) {
+      SCOPED_TRACE(std::string("acesso ") + acesso.nome + ", partilha " + partilha.nome);
+      const bool escreve = acesso.valor != GENERIC_READ;
+      const bool le = (acesso.valor & GENERIC_READ) != 0;
+
+      if (escreve) {  // criptografar small.txt - > out.txt
+        HANDLE h = AbrirComo(pasta_ / "out.txt", acesso.valor, partilha.valor, CREATE_ALWAYS);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        Saida s = Processo(Inicio{LinhaDeComando(Largos({"--configuracao", cfg_, "criptografar",
+                                                         Caminho("small.txt"), "-"})),
+                                  nullptr, h})
+                      .Esperar();
+        ::CloseHandle(h);
+        EXPECT_EQ(s.codigo, 0u) << s.err;
+        EXPECT_EQ(s.err, "Arquivo Criptografado.\n");
+        EXPECT_EQ(Conteudo(pasta_ / "out.txt"), cifrado_);
+      }
+      if (le) {  // criptografar - out.txt < small.txt
+        HANDLE h = AbrirComo(pasta_ / "small.txt", acesso.valor, partilha.valor, OPEN_EXISTING);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        ::SetFilePointerEx(h, LARGE_INTEGER{}, nullptr, FILE_BEGIN);
+        Saida s = Processo({"--configuracao", cfg_, "criptografar", "-", Caminho("r.txt")}, h).Esperar();
+        ::CloseHandle(h);
+        EXPECT_EQ(s.codigo, 0u) << s.err;
+        EXPECT_EQ(Conteudo(pasta_ / "r.txt"), cifrado_);
+      }
+
+      Gravar(pasta_ / "f.txt", kPequeno);
+      {  // criptografar f.txt - >> f.txt
+        HANDLE h = AbrirComo(pasta_ / "f.txt", acesso.valor, partilha.valor, OPEN_EXISTING);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        Saida s = Processo(Inicio{LinhaDeComando(Largos({"--configuracao", cfg_, "criptografar",
+                                                         Caminho("f.txt"), "-"})),
+                                  nullptr, h})
+                      .Esperar();
+        ::CloseHandle(h);
+        EXPECT_EQ(s.codigo, 1u);
+        EXPECT_EQ(s.err, "I/O error 32.\n");
+        EXPECT_EQ(Conteudo(pasta_ / "f.txt"), kPequeno);
+      }
+      {  // criptografar - f.txt < f.txt
+        HANDLE h = AbrirComo(pasta_ / "f.txt", acesso.valor, partilha.valor, OPEN_EXISTING);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        ::SetFilePointerEx(h, LARGE_INTEGER{}, nullptr, FILE_BEGIN);
+        Saida s = Processo({"--configuracao", cfg_, "criptografar", "-", Caminho("f.txt")}, h).Esperar();
+        ::CloseHandle(h);
+        EXPECT_EQ(s.codigo, 1u);
+        EXPECT_EQ(s.err, "I/O error 32.\n");
+        EXPECT_EQ(Conteudo(pasta_ / "f.txt"), kPequeno);
+      }
+      {  // criptografar - - < f.txt >> f.txt, one handle for both
+        HANDLE h = AbrirComo(pasta_ / "f.txt", acesso.valor, partilha.valor, OPEN_EXISTING);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        Saida s = Processo(Inicio{LinhaDeComando(Largos({"--configuracao", cfg_, "criptografar", "-", "-"})), h, h})
+                      .Esperar();
+        ::CloseHandle(h);
+        EXPECT_EQ(s.codigo, 1u);
+        EXPECT_EQ(s.err, "I/O error 32.\n");
+        EXPECT_EQ(Conteudo(pasta_ / "f.txt"), kPequeno);
+      }
+    }
+  }
+}
+
+// cmd's own redirections, pipes and batch files, as operators use them.
+TEST_F(CliWindowsComArquivos, RedirecoesDoCmd) {
+  const std::wstring cli = Aspas((PastaDoPrograma() / "drelvano-cli.exe").native());
+  const std::wstring cfg = L" --configuracao " + Aspas(Largo(cfg_));
+  auto cmd = [&](const std::wstring& linha) {
+    return Processo(Inicio{L"cmd.exe /d /s /c \"" + linha + L"\"", nullptr, nullptr, pasta_.native()}).Esperar();
+  };
+  Saida s = cmd(cli + cfg + L" criptografar small.txt - > out.txt");
+  EXPECT_EQ(s.codigo, 0u) << s.err;
+  EXPECT_EQ(Conteudo(pasta_ / "out.txt"), cifrado_);
+
+  s = cmd(cli + cfg + L" criptografar small.txt - >> out.txt");
+  EXPECT_EQ(s.codigo, 0u) << s.err;
+  EXPECT_EQ(Conteudo(pasta_ / "out.txt"), cifrado_ + cifrado_);
+
+  s = cmd(cli + cfg + L" criptografar - - < small.txt > filtro.txt");
+  EXPECT_EQ(s.codigo, 0u) << s.err;
+  EXPECT_EQ(Conteudo(pasta_ / "filtro.txt"), cifrado_);
+
+  s = cmd(cli + cfg + L" criptografar small.txt - | " + cli + cfg + L" descriptografar - - > volta.txt");
+  EXPECT_EQ(s.codigo, 0u) << s.err;
+  EXPECT_EQ(Conteudo(pasta_ / "volta.txt"), kPequeno);
+
+  Gravar(pasta_ / "lote.bat", "@" + Utf8DeUtf16(std::u16string(cli.begin(), cli.end())) + " --configuracao \"" +
+                                  cfg_ + "\" criptografar small.txt - > lote.txt\r\n@exit /b %errorlevel%\r\n");
+  s = cmd(L"lote.bat");
+  EXPECT_EQ(s.codigo, 0u) << s.err;
+  EXPECT_EQ(Conteudo(pasta_ / "lote.txt"), cifrado_);
+
+  Gravar(pasta_ / "f.txt", kPequeno);
+  s = cmd(cli + cfg + L" criptografar f.txt - >> f.txt");
+  EXPECT_EQ(s.codigo, 1u);
+  EXPECT_EQ(s.err, "I/O error 32.\n");
+  EXPECT_EQ(Conteudo(pasta_ / "f.txt"), kPequeno);
+  s = cmd(cli + cfg + L" criptografar - f.txt < f.txt");
+  EXPECT_EQ(s.codigo, 1u);
+  EXPECT_EQ(s.err, "I/O error 32.\n");
+  EXPECT_EQ(Conteudo(pasta_ / "f.txt"), kPequeno);
+
+  if (teste::SobWine()) GTEST_SKIP() << "o findstr do Wine não escreve nada";
+  s = cmd(cli + cfg + L" criptografar small.txt - | findstr \"^\" > achado.txt");
+  EXPECT_EQ(s.codigo, 0u) << s.err;
+  EXPECT_EQ(s.err, "Arquivo Criptografado.\n");
+  EXPECT_EQ(Conteudo(pasta_ / "achado.txt"), cifrado_);
+}
+
+// A refused line is cut back out of a standard output that is a file the
+// parent opened, as out of a result named by path.
+TEST_F(CliWindowsComArquivos, LinhaRecusadaSaiDaSaidaPadrao) {
+  // Long enough that part of it has gone out before it is refused.
+  const std::string longa(600 * 1024, 'x');
+  Gravar(pasta_ / "in.txt", std::string(kPequeno) + longa + "\xFF\r\nfim\r\n");
+  HANDLE h = AbrirComo(pasta_ / "out.txt", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  Saida s = Processo(Inicio{LinhaDeComando(Largos({"--configuracao", cfg_, "criptografar", Caminho("in.txt"), "-"})),
+                            nullptr, h})
+                .Esperar();
+  ::CloseHandle(h);
+  EXPECT_EQ(s.codigo, 1u);
+  EXPECT_TRUE(s.err.starts_with("A linha 3 do arquivo original")) << s.err;
+  EXPECT_EQ(Conteudo(pasta_ / "out.txt"), cifrado_);
+}
+
+// Started with no standard handles at all, as a scheduled task or a
+// service may be: the command does its work, and its notices go nowhere.
+TEST_F(CliWindowsComArquivos, SemFluxosPadraoOComandoTemExito) {
+  Inicio inicio{LinhaDeComando(Largos({"--configuracao", cfg_, "criptografar", Caminho("small.txt"), Caminho("r.txt")}))};
+  inicio.semFluxos = true;
+  EXPECT_EQ(Processo(inicio).Esperar().codigo, 0u);
+  EXPECT_EQ(Conteudo(pasta_ / "r.txt"), cifrado_);
+
+  inicio.linha = LinhaDeComando(Largos({"--version"}));
+  EXPECT_EQ(Processo(inicio).Esperar().codigo, 0u);
+  // Failing still fails.
+  inicio.linha = LinhaDeComando(Largos({"--configuracao", cfg_, "criptografar", Caminho("falta.txt"), Caminho("r.txt")}));
+  EXPECT_EQ(Processo(inicio).Esperar().codigo, 1u);
+}
+
+// A name with an unpaired surrogate, which NTFS holds, is the file used:
+// the argument is not taken through UTF-8, which would make it U+FFFD and
+// name the other file beside it. Where the file system cannot hold such a
+// name (Wine), the command fails as the system does, and still never takes
+// the other file.
+TEST_F(CliWindowsComArquivos, ArgumentoComSurrogatoSozinho) {
+  const std::wstring original = (pasta_ / L"o\xD800.txt").native();
+  const std::wstring resultado = (pasta_ / L"r\xDC00.txt").native();
+  Gravar(pasta_ / L"o\xFFFD.txt", "outro\r\n");
+  HANDLE h = ::CreateFileW(original.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const DWORD erroDoNome = h == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
+  if (h != INVALID_HANDLE_VALUE) {
+    DWORD n = 0;
+    ::WriteFile(h, kPequeno, static_cast<DWORD>(std::string_view(kPequeno).size()), &n, nullptr);
+    ::CloseHandle(h);
+  }
+  Saida s = Processo(Inicio{LinhaDeComando({L"--configuracao", Largo(cfg_), L"criptografar", original, resultado})})
+                .Esperar();
+  EXPECT_FALSE(fs::exists(pasta_ / L"r\xFFFD.txt"));
+  if (erroDoNome != 0) {
+    EXPECT_EQ(s.codigo, 1u);
+    EXPECT_EQ(s.err, MensagemDeErro(static_cast<int>(erroDoNome)) + ".\n");
+    return;
+  }
+  EXPECT_EQ(s.codigo, 0u) << s.err;
+  EXPECT_EQ(Conteudo(fs::path(resultado)), cifrado_);
+}
+
+// A pipe's writer that writes nothing in between (a null write) does not
+// end the input: only its closing does.
+TEST_F(CliWindowsComArquivos, EscritaVaziaNoCanoNaoEncerraAEntrada) {
+  Processo p({"--configuracao", cfg_, "criptografar", "-", Caminho("r.txt")});
+  p.Escrever("abc\r\n");
+  p.Escrever("");
+  ::Sleep(100);
+  p.Escrever("linha dois\r\n");
+  Saida s = p.Esperar();
+  EXPECT_EQ(s.codigo, 0u) << s.err;
+  EXPECT_EQ(Conteudo(pasta_ / "r.txt"), cifrado_);
+}
+
+// The read rule itself, driven with reads of the test's own making (Wine
+// drops null writes, so a real pipe cannot show them there).
+TEST(LeituraDoCano, SoOFechamentoEncerraUmCano) {
+  struct Caso {
+    const char* nome;
+    bool cano;
+    std::vector<LeituraCrua> leituras;
+    std::vector<std::size_t> esperado;  // what each call gives
+    DWORD erro;                         // of the last call
+  };
+  const Caso casos[] = {
+      {"cano: vazias no meio", true, {{true, 5}, {true, 0}, {true, 0}, {true, 3}, {false, 0, ERROR_BROKEN_PIPE}}, {5, 3, 0}, 0},
+      {"cano: fim sinalizado como EOF", true, {{true, 0}, {false, 0, ERROR_HANDLE_EOF}}, {0}, 0},
+      {"arquivo: 0 é o fim", false, {{true, 4}, {true, 0}}, {4, 0}, 0},
+      {"falha", true, {{true, 0}, {false, 0, ERROR_ACCESS_DENIED}}, {0}, ERROR_ACCESS_DENIED},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::size_t proxima = 0;
+    DWORD erro = 0;
+    for (std::size_t esperado : c.esperado) {
+      const std::size_t lidos = LerAteHaverBytes(
+          [&] { return proxima < c.leituras.size() ? c.leituras[proxima++] : LeituraCrua{false, 0, ERROR_BROKEN_PIPE}; },
+          [&] { return c.cano; }, erro);
+      EXPECT_EQ(lidos, esperado);
+    }
+    EXPECT_EQ(erro, c.erro);
+    EXPECT_EQ(proxima, c.leituras.size());
+  }
 }
 
 }  // namespace
