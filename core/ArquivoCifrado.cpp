@@ -23,7 +23,12 @@ constexpr const char* kDicaUtf8 =
     " Para criptografar esse texto, use a página de código UTF-8: PaginaDeCodigo=65001 na configuração "
     "(drelvano.ini).";
 
-[[noreturn]] void Recusar(std::size_t linha, int pagina, const char* motivo) {
+// Nothing of the refused line stays; the lines before it go out first, so a
+// write that keeps them out (a full disk, the file size limit) is what the
+// command reports, not the refusal, and no destructor decides it.
+[[noreturn]] void Recusar(ArquivoTexto& saida, std::size_t linha, int pagina, const char* motivo) {
+  saida.DesfazerLinha();
+  saida.Fechar();
   throw ErroDeCriptografia(linha, pagina,
                            "A linha " + std::to_string(linha) + " do arquivo original não pode ser criptografada " +
                                "na página de código " + std::to_string(pagina) + ": " + motivo +
@@ -81,14 +86,12 @@ void Transformar(const std::u16string& original, const std::u16string& resultado
         // Deciphering must give the input back: refuse what would not,
         // leaving nothing of the line in the result.
         if (!entrada.UltimaLinhaExata()) {
-          saida.DesfazerLinha();
-          Recusar(numero, entrada.PaginaDeCodigo(),
+          Recusar(saida, numero, entrada.PaginaDeCodigo(),
                   "ela tem bytes que a página de código não lê como caracteres e que não voltariam iguais.");
         }
         posicao = chaveRepetida.Criptografar(pedaco.data(), pedaco.size(), posicao);
         if (!saida.EscreverPedacoSeVolta({pedaco.data(), pedaco.size()}, fimDaLinha)) {
-          saida.DesfazerLinha();
-          Recusar(numero, saida.PaginaDeCodigo(),
+          Recusar(saida, numero, saida.PaginaDeCodigo(),
                   "o texto cifrado teria caracteres que a página de código não grava, ou quebras de linha, "
                   "e não voltaria igual ao ser descriptografado.");
         }

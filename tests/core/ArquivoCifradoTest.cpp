@@ -574,6 +574,48 @@ TEST_F(Comandos, EscritaQueFalhaAntesDeUmaRecusaVemPrimeiro) {
       testing::ExitedWithCode(0), "");
 }
 
+// The lines before a refused line are in the result, or the command reports
+// the write that kept them out: with every line still buffered when the
+// line is refused (the result under 256 KiB), the file-size limit is met
+// only when they go out, and that is the command's error, not the refusal.
+// The same through a standard output that is the file.
+TEST_F(Comandos, RecusaNaoEscondeAEscritaQueFalhou) {
+  std::string texto;
+  for (int i = 0; i < 5000; ++i) texto += "linha " + std::to_string(100000 + i) + " de texto comum\r\n";
+  Gravar(original_, texto);
+  ASSERT_EQ(Rodar(true, original_, resultado_), 0);
+  const std::string inteiro = Conteudo(resultado_);
+  ASSERT_LT(inteiro.size(), 256u * 1024);
+  Gravar(original_, texto + "ruim \xFF\r\n");
+  // Without a limit: the lines before it, and the refusal.
+  EXPECT_THROW(Rodar(true, original_, resultado_), ErroDeCriptografia);
+  EXPECT_EQ(Conteudo(resultado_), inteiro);
+
+  constexpr rlim_t kLimite = 100 * 1024;
+  const auto original = original_, parcial = pasta_ / "parcial.txt";
+  for (const bool naSaidaPadrao : {false, true}) {
+    SCOPED_TRACE(naSaidaPadrao ? "saída padrão" : "arquivo com nome");
+    std::filesystem::remove(parcial);
+    EXPECT_EXIT(
+        {
+          ::signal(SIGXFSZ, SIG_IGN);
+          if (naSaidaPadrao && !NoDescritor(parcial, O_WRONLY | O_CREAT | O_TRUNC, 1)) _exit(91);
+          struct rlimit limite {};
+          limite.rlim_cur = limite.rlim_max = kLimite;
+          if (::setrlimit(RLIMIT_FSIZE, &limite) != 0) _exit(90);
+          const AmbienteDeTexto ambiente = teste::AmbienteCom(65001, PrepararFluxosPadrao());
+          try {
+            _exit(CodigoDoComando(true, Texto(original), naSaidaPadrao ? u"" : Texto(parcial), ambiente) == 223 ? 0
+                                                                                                                 : 1);
+          } catch (const ErroDeCriptografia&) {
+            _exit(2);
+          }
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(Conteudo(parcial), inteiro.substr(0, kLimite));
+  }
+}
+
 // Too many open files: code 4, and no result is created.
 TEST_F(Comandos, ArquivosDemaisDa4SemCriarOResultado) {
 #if defined(__SANITIZE_ADDRESS__)
