@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,11 +121,29 @@ bool ExisteArquivo(std::u16string_view caminho) {
 
 void ArquivoAberto::FecharEmSilencio(Identificador fd) noexcept { ::close(Fd(fd)); }
 
+namespace {
+
+// A descriptor left non-blocking by whoever opened it (a standard stream a
+// parent shares, say) says "not now" with EAGAIN: wait until it is ready, as
+// a blocking read or write would have.
+void AguardarPronto(int fd, short evento) {
+  struct pollfd p {fd, evento, 0};
+  while (::poll(&p, 1, -1) < 0)
+    if (errno != EINTR) LancarErrno(errno);
+}
+
+bool Agora(int erro) { return erro == EAGAIN || erro == EWOULDBLOCK; }
+
+}  // namespace
+
 std::size_t LerDoDescritor(Identificador fd, char* destino, std::size_t tamanho) {
   for (;;) {
     ssize_t n = ::read(Fd(fd), destino, tamanho);
     if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) LancarErrno(errno);
+    if (Agora(errno))
+      AguardarPronto(Fd(fd), POLLIN);
+    else if (errno != EINTR)
+      LancarErrno(errno);
   }
 }
 
@@ -133,6 +152,10 @@ void EscreverNoDescritor(Identificador fd, const char* origem, std::size_t taman
     ssize_t n = ::write(Fd(fd), origem, tamanho);
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (Agora(errno)) {
+        AguardarPronto(Fd(fd), POLLOUT);
+        continue;
+      }
       LancarErrno(errno);
     }
     if (n == 0) LancarErroES(kErroDiscoCheio);

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -48,6 +49,9 @@ struct Opcoes {
   // Run as another user when the tests run as root, who lists and reads
   // everything.
   bool outroUsuario = false;
+  // The child's standard input and output pipes are non-blocking, as a
+  // parent that shares its own may leave them.
+  bool naoBloqueantes = false;
 };
 
 Opcoes ComEntrada(std::string entrada) {
@@ -116,6 +120,11 @@ class Cli : public teste::ComPasta {
       ADD_FAILURE() << "pipe";
       return {};
     }
+    // This end takes what fits and says so, so that feeding never blocks
+    // while the child's output waits to be drained.
+    ::fcntl(entrada[1], F_SETFL, ::fcntl(entrada[1], F_GETFL) | O_NONBLOCK);
+    if (opcoes.naoBloqueantes)
+      for (int fd : {entrada[0], saida[1]}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     int arquivoDeSaida = -1;
     if (opcoes.saidaEm) arquivoDeSaida = ::open(opcoes.saidaEm->c_str(), O_WRONLY | O_CLOEXEC);
     const std::string diretorio = opcoes.diretorio.string();
@@ -161,7 +170,7 @@ class Cli : public teste::ComPasta {
       if (fdEntrada >= 0 && fds[0].revents) {
         const ssize_t n = ::write(fdEntrada, opcoes.entrada.data() + escritos, opcoes.entrada.size() - escritos);
         if (n > 0) escritos += static_cast<std::size_t>(n);
-        if (n < 0 || escritos == opcoes.entrada.size()) {
+        if ((n < 0 && errno != EAGAIN) || escritos == opcoes.entrada.size()) {
           ::close(fdEntrada);
           fdEntrada = -1;
         }
@@ -383,6 +392,8 @@ TEST_F(Cli, Auditoria) {
     std::string err;
   } avisos[] = {
       {Caminho("falta.txt"), "Arquivo não encontrado.\n"},
+      // What an empty "Arquivo original" gives the window.
+      {"", "Arquivo não encontrado.\n"},
       {arquivo(u"1234567"), "A linha do arquivo não está no padrão.\n"},
   };
   for (const auto& a : avisos) {
@@ -467,6 +478,23 @@ TEST_F(Cli, SaidaCheiaEUmaFalha) {
   EXPECT_EQ(s.err, "The specified file was not found.\n");
 }
 
+// Standard streams left non-blocking by the parent: the program waits until
+// they are ready, as a blocking read or write would, instead of failing.
+TEST_F(Cli, FluxosNaoBloqueantesEsperam) {
+  std::string texto;
+  std::vector<std::string> linhas;
+  for (int i = 0; i < 40000; ++i) {
+    linhas.push_back("linha " + std::to_string(i) + " de um texto comprido");
+    texto += linhas.back() + "\r\n";
+  }
+  Opcoes o = ComEntrada(texto);
+  o.naoBloqueantes = true;
+  Saida s = Rodar({"criptografar", "-", "-"}, o);
+  EXPECT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(s.err, "Arquivo Criptografado.\n");
+  EXPECT_TRUE(s.out == Cifrado(linhas, kChave)) << s.out.size();
+}
+
 TEST_F(Cli, ErrosDeUso) {
   const std::vector<std::string> casos[] = {
       {},
@@ -479,7 +507,6 @@ TEST_F(Cli, ErrosDeUso) {
       {"--configuracao"},
       // "-" names no file outside the cipher commands.
       {"auditoria", "-"},
-      {"auditoria", ""},
       {"descompactar", "-"},
       {"--configuracao", "-", "descompactar"},
       {"--configuracao", "", "descompactar"},
