@@ -47,7 +47,8 @@ constexpr const char* kUsoTexto =
     "  criptografar, descriptografar: \"-\" ou um argumento vazio é a entrada\n"
     "    padrão como ORIGINAL e a saída padrão como RESULTADO.\n"
     "  auditoria lê sempre um arquivo com nome: só um arquivo que existe passa\n"
-    "    pelo seu teste, e a entrada padrão não passa; \"-\" e o vazio são recusados.\n"
+    "    pelo seu teste, e a entrada padrão não passa; \"-\" é recusado, e o vazio\n"
+    "    é um arquivo que não existe.\n"
     "  descompactar: sem PASTA, ou com um argumento vazio, a pasta atual; \"-\" é\n"
     "    recusado.\n"
     "  --configuracao lê sempre um arquivo com nome; \"-\" e o vazio são recusados.\n"
@@ -261,7 +262,8 @@ int Principal(const std::vector<Argumento>& args, FluxosPadrao fluxos) {
   else
     return Uso("comando desconhecido: " + comando);
   if (resto.size() < minimo || resto.size() > maximo) return Uso("número errado de argumentos para " + comando);
-  if (comando == "auditoria" && SemNome(resto[0]))
+  // An empty name is a file that does not exist, as in the window.
+  if (comando == "auditoria" && resto[0] == u"-")
     return Uso("auditoria lê sempre um arquivo com nome, nunca a entrada padrão");
   if (comando == "descompactar" && !resto.empty() && resto[0] == u"-")
     return Uso("descompactar pede uma pasta com nome");
