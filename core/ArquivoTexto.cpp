@@ -92,6 +92,13 @@ const char* ProximaMarca(const char* p, const char* fim) {
   return p;
 }
 
+// The first CR not followed by LF in bytes that end with LF.
+std::size_t PrimeiroCrSolto(std::string_view bytes) {
+  for (std::size_t i = bytes.find('\r'); i != std::string_view::npos; i = bytes.find('\r', i + 1))
+    if (bytes[i + 1] != '\n') return i;
+  return std::string_view::npos;
+}
+
 enum class Modo { Fechado, Leitura, Escrita };
 
 }  // namespace
@@ -443,6 +450,23 @@ std::span<const char16_t> ArquivoTexto::LerLinhasInteiras(bool& exato) {
   // ends between them.
   char16_t* fim = e.leitor->Decodificar(resto, e.bloco.get(), true);
   exato = e.leitor->Exato();
+  if (!exato) {
+    // A lone CR belongs to no line: a line is decoded without it, so bytes
+    // that it cuts apart may make one character again. Where something was
+    // replaced, the block ends before the line of the first lone CR, and
+    // that line goes by LerPedaco.
+    const std::size_t cr = PrimeiroCrSolto(resto);
+    if (cr != std::string_view::npos) {
+      const std::size_t antes = resto.rfind('\n', cr);
+      if (antes == std::string_view::npos) {
+        exato = true;
+        return {};
+      }
+      resto = resto.substr(0, antes + 1);
+      fim = e.leitor->Decodificar(resto, e.bloco.get(), true);
+      exato = e.leitor->Exato();
+    }
+  }
   e.bytesDoBloco = resto.size();
   return {e.bloco.get(), static_cast<std::size_t>(fim - e.bloco.get())};
 }

@@ -89,6 +89,15 @@ def linhas():
         "digitos": b"0123456789\r\n 9~pF\r\n",
         "minusculas": b"abc\r\nxyz\r\n",
         "vazio": b"",
+        # A lone CR inside a sequence belongs to no line: the bytes around it
+        # make one character again.
+        "cr_dentro_de_sequencia": b"x\xc3\r\xa9y\n",
+        "marcas_dentro_de_sequencias": b"".join(
+            b"x" + s[:i] + marca + s[i:] + b"y" + fim
+            for s in ("é".encode(), "€".encode(), "😀".encode())
+            for marca in (b"\r", b"\r\r", b"\n", b"\x1a", b"\0")
+            for i in range(1, len(s))
+            for fim in (b"\n", b"\r\n")),
     }
     semente = {}
     # The first byte: the code page, a filler and its form, a key; the second
@@ -110,4 +119,6 @@ def escrever(alvo, sementes):
 escrever("fuzz_descompactacao", descompactacao())
 escrever("fuzz_auditoria", auditoria())
 escrever("fuzz_linhas", linhas())
-escrever("fuzz_ida_e_volta", linhas())
+# What the fuzzer found when deciphering was first checked line by line: a
+# lone CR inside a three-byte sequence (page 65001, key 0, no filler).
+escrever("fuzz_ida_e_volta", {**linhas(), "achado_cr_dentro_de_sequencia": b"\x00\x8a\x80\x81\x90\x94\xe9\r\x9d\x8c\n"})

@@ -1,4 +1,5 @@
-// Encrypting and then decrypting a file, under 65001 and 1252, with and
+// Deciphering any file, and encrypting and then decrypting it, under 65001
+// and 1252, with and
 // without a filler that puts the data across the end of the first 64 KiB
 // read. Encryption succeeds exactly when every line comes back: when its
 // bytes read exactly and its enciphered text writes exactly, without CR, LF
@@ -7,6 +8,8 @@
 // enciphered lines before it.
 
 #include "Linhas.h"
+
+#include "Cifra.h"
 
 namespace {
 
@@ -23,6 +26,26 @@ std::u16string Cifrar(std::u16string texto, std::u16string_view chave) {
 
 bool TemMarcaDeLinha(std::string_view bytes) { return bytes.find_first_of("\r\n\x1A") != bytes.npos; }
 
+// Deciphering any bytes gives what deciphering its lines one at a time
+// through the line API gives, each written with CR LF: the many lines taken
+// at once must read each line as the line path reads it.
+void DecifrarComoUmaAUma(const std::filesystem::path& pasta, const std::u16string& chave, int pagina,
+                         const std::string& contexto) {
+  std::string esperado;
+  const auto conversor = drelvano::CriarConversor(pagina);
+  for (const fuzz::LinhaLida& l : fuzz::LerLinhas(pasta / "o.txt", pagina)) {
+    conversor->Codificar(drelvano::DescriptografarTexto(l.texto, chave), esperado);
+    esperado += "\r\n";
+  }
+  fuzz::AvisosEmTexto avisos;
+  fuzz::Descriptografar(pasta / "o.txt", pasta / "d.txt", chave, pagina, avisos);
+  fuzz::Exigir(avisos.texto == u"mensagem: Arquivo Descriptografado.\n", "o aviso da decifração" + contexto);
+  const auto decifrado = fuzz::LerTudo(pasta / "d.txt");
+  if (decifrado != esperado)
+    fuzz::Falhar("decifrado " + fuzz::Mostrar(decifrado.value_or("")) + ", linha a linha " + fuzz::Mostrar(esperado) +
+                 contexto);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
@@ -33,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
   const auto& pasta = fuzz::PastaDeTrabalho::Caminho();
   fuzz::PastaDeTrabalho::Limpar();
   fuzz::Gravar(pasta / "o.txt", entrada->bytes);
+  DecifrarComoUmaAUma(pasta, chave, pagina, " na página " + std::to_string(pagina) + ", chave " +
+                                                std::to_string(entrada->chave));
 
   // What the reference expects: the enciphered lines up to the first one
   // that would not come back.

@@ -219,6 +219,18 @@ TEST_F(Comandos, MuitasLinhasDeUmaVezIgualAUmaAUma) {
   std::string crlf;  // lines of 0 to 40 units, the ends at every place of a vector
   for (int i = 0; i < 5000; ++i) crlf += std::string(static_cast<std::size_t>(i * 7 % 41), static_cast<char>('a' + i % 26)) + "\r\n";
   const std::string longa(40000, 'x');
+  // CR, LF, Ctrl-Z and NUL at every byte inside sequences of two, three and
+  // four bytes, and two CRs at once: the line path drops a CR before it
+  // decodes, so a sequence a CR cuts is whole again.
+  std::string marcas;
+  for (const std::string_view sequencia : {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"})
+    for (const std::string_view marca : {std::string_view("\r"), std::string_view("\r\r"), std::string_view("\n"),
+                                         std::string_view("\x1A"), std::string_view("\0", 1)})
+      for (std::size_t i = 1; i < sequencia.size(); ++i)
+        marcas += "x" + std::string(sequencia.substr(0, i)) + std::string(marca) + std::string(sequencia.substr(i)) +
+                  "y\n";
+  std::string marcasComCrlf;
+  for (std::size_t i = 0; i < marcas.size(); ++i) marcasComCrlf += marcas[i] == '\n' ? "\r\n" : marcas.substr(i, 1);
   struct {
     const char* nome;
     std::string bytes;
@@ -241,6 +253,8 @@ TEST_F(Comandos, MuitasLinhasDeUmaVezIgualAUmaAUma) {
       {"controle_que_nao_quebra", "a\r\n\xEF\xBF\xAB\r\nb\r\n", {65001}},
       {"recusa_em_1252", digitos + "abc\r\n" + digitos, {1252}},
       {"digitos_em_1252", digitos, {1252}},
+      {"marcas_dentro_de_sequencias", marcas, {65001, 1252}},
+      {"marcas_dentro_de_sequencias_crlf", marcasComCrlf, {65001, 1252}},
   };
   // Each width of vectors the processor has takes paths of its own.
   struct Restaurar {
