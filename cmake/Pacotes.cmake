@@ -4,7 +4,9 @@
 #   component portatil: Drelvano/ (cmake --install, the TGZ, the Windows ZIP)
 #   component deb:      /opt/drelvano, with drelvano-cli on the PATH and the
 #                       desktop entry and icons in the system's folders
-# One build makes both; each CPack generator takes its own component
+#   component testes:   Drelvano-testes/, the Windows test kit (a Windows
+#                       build with its tests): a zip of its own
+# One build makes them all; each CPack generator takes its own components
 # (packaging/CPackOpcoes.cmake).
 
 set(DRELVANO_PACOTES ${PROJECT_SOURCE_DIR}/packaging)
@@ -30,6 +32,26 @@ foreach(alvo drelvano drelvano-cli)
   endif()
 endforeach()
 install(FILES ${DRELVANO_INI} ${DRELVANO_GERADOS}/LEIA-ME.txt DESTINATION Drelvano COMPONENT portatil)
+# What the archive generators pack, each component an archive of its own.
+set(CPACK_DRELVANO_ARQUIVOS portatil)
+
+# The test kit, to run the Windows tests on a real Windows machine: every test
+# program, what they start and read from their own folder (both programs and
+# the shipped settings) and the script that runs them all. Everything is
+# linked statically, so nothing else is needed.
+if(WIN32 AND TARGET drelvano_janela_tests)
+  set(DRELVANO_KIT ${DRELVANO_GERADOS}/testes)
+  # cmd reads a batch file line by line and wants CR LF.
+  configure_file(${DRELVANO_PACOTES}/executar-testes.bat.in ${DRELVANO_KIT}/executar-testes.bat
+                 @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${DRELVANO_PACOTES}/LEIA-ME-testes.txt.in ${DRELVANO_KIT}/LEIA-ME.txt
+                 @ONLY NEWLINE_STYLE CRLF)
+  install(TARGETS drelvano_core_tests drelvano_cli_tests drelvano_janela_tests drelvano drelvano-cli
+          RUNTIME DESTINATION Drelvano-testes COMPONENT testes EXCLUDE_FROM_ALL)
+  install(FILES ${DRELVANO_INI} ${DRELVANO_KIT}/executar-testes.bat ${DRELVANO_KIT}/LEIA-ME.txt
+          DESTINATION Drelvano-testes COMPONENT testes EXCLUDE_FROM_ALL)
+  list(APPEND CPACK_DRELVANO_ARQUIVOS testes)
+endif()
 
 if(NOT WIN32 AND TARGET drelvano)
   # The icon in the sizes a desktop asks for, drawn from the program's own.
@@ -93,6 +115,9 @@ set(CPACK_PACKAGE_CHECKSUM SHA256)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME Drelvano-${PROJECT_VERSION}-Windows-x86_64)
+  # The program's zip and the test kit's, apart.
+  set(CPACK_ARCHIVE_PORTATIL_FILE_NAME ${CPACK_PACKAGE_FILE_NAME})
+  set(CPACK_ARCHIVE_TESTES_FILE_NAME Drelvano-testes-${PROJECT_VERSION}-Windows-x86_64)
 else()
   set(CPACK_GENERATOR TGZ DEB)
   set(CPACK_PACKAGE_FILE_NAME Drelvano-${PROJECT_VERSION}-Linux-${CMAKE_SYSTEM_PROCESSOR})
@@ -102,7 +127,11 @@ set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+if(WIN32)
+  set(CPACK_COMPONENTS_GROUPING IGNORE)
+else()
+  set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+endif()
 set(CPACK_PROJECT_CONFIG_FILE ${DRELVANO_PACOTES}/CPackOpcoes.cmake)
 
 set(CPACK_DEBIAN_PACKAGE_NAME drelvano)

@@ -4,5 +4,5 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   # The component's paths (opt/drelvano, usr/...) are from the root.
   set(CPACK_PACKAGING_INSTALL_PREFIX "/")
 else()
-  set(CPACK_COMPONENTS_ALL portatil)
+  set(CPACK_COMPONENTS_ALL ${CPACK_DRELVANO_ARQUIVOS})
 endif()

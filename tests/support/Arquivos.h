@@ -37,6 +37,21 @@ inline int CodigoDe(auto&& acao) {
 // The path as a path text of the commands.
 inline std::u16string Texto(const std::filesystem::path& caminho) { return caminho.u16string(); }
 
+// Removes a folder whole, with what a test made read-only in it: Windows
+// deletes no read-only file, and a folder a run left behind would fail the
+// next run that gets the same process id (Wine hands out the same few).
+// Links are not followed.
+inline void ApagarPasta(const std::filesystem::path& pasta) {
+  namespace fs = std::filesystem;
+  std::error_code erro;
+  fs::permissions(pasta, fs::perms::owner_all, fs::perm_options::add, erro);
+  for (fs::recursive_directory_iterator it(pasta, erro), fim; !erro && it != fim; it.increment(erro)) {
+    std::error_code ignorado;
+    if (!it->is_symlink(ignorado)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignorado);
+  }
+  fs::remove_all(pasta, erro);
+}
+
 class ComPasta : public testing::Test {
  protected:
   void SetUp() override {
@@ -45,14 +60,11 @@ class ComPasta : public testing::Test {
     for (char& c : nome)
       if (c == '/') c = '_';
     pasta_ = std::filesystem::temp_directory_path() / ("drelvano-" + std::to_string(::getpid()) + "-" + nome);
-    std::filesystem::remove_all(pasta_);
+    ApagarPasta(pasta_);
+    ASSERT_FALSE(std::filesystem::exists(pasta_)) << "could not remove " << pasta_.string();
     std::filesystem::create_directories(pasta_);
   }
-  void TearDown() override {
-    std::error_code erro;
-    std::filesystem::permissions(pasta_, std::filesystem::perms::owner_all, erro);
-    std::filesystem::remove_all(pasta_, erro);
-  }
+  void TearDown() override { ApagarPasta(pasta_); }
 
   std::filesystem::path pasta_;
 };
