@@ -281,7 +281,10 @@ int Principal(const std::vector<Argumento>& args, FluxosPadrao fluxos) {
       arquivos = Configuracao::ArquivosPadrao();
     }
     const Configuracao configuracao(arquivos);
-    return Executar(comando, resto, configuracao, AmbienteDaConfiguracao(configuracao, fluxos));
+    // The paths were named by whoever typed them: a FIFO among them is
+    // waited for, as the standard tools wait.
+    return Executar(comando, resto, configuracao,
+                    AmbienteDaConfiguracao(configuracao, fluxos).ComEspera(Espera::PelaOutraPonta));
   } catch (...) {
     Linha(stderr, TextoDoRelatorioDeErro(MensagemDaFalha(std::current_exception())));
   }

@@ -27,6 +27,7 @@ inline constexpr int kErroCaminhoInvalido = 3;
 inline constexpr int kErroMuitosArquivos = 4;
 inline constexpr int kErroAcessoNegado = 5;
 inline constexpr int kErroIdentificadorInvalido = 6;  // also reading a missing standard input
+inline constexpr int kErroSemOutraPonta = 21;  // a FIFO or device without its other end
 inline constexpr int kErroCompartilhamento = 32;
 inline constexpr int kErroDiscoCheio = 112;
 inline constexpr int kErroNomeInvalido = 123;
@@ -152,17 +153,25 @@ class ArquivoAberto {
   Identificador fd_ = kSemIdentificador;
 };
 
+// Whether opening waits for the other end of a FIFO. A path a person named
+// on a command line is opened as the standard tools open it: a FIFO waits
+// for its writer or reader (Ctrl-C ends the wait). What the program finds by
+// itself, and every path a window opens, never waits: a FIFO without its
+// other end fails at once with 21 (it would otherwise read as an empty file,
+// or freeze the window). Windows has no such files: its pipes never wait.
+enum class Espera { Nunca, PelaOutraPonta };
+
 // Opens an existing file for reading, shared with readers only: 2, 3, 5
-// (also for a folder), 32 when a writer holds it. Opening never waits: a
-// FIFO without a writer opens and reads as empty.
-ArquivoAberto AbrirParaLeitura(const NomeNativo& caminhoNativo);
+// (also for a folder), 32 when a writer holds it, 21 for a FIFO without a
+// writer that is not to be waited for.
+ArquivoAberto AbrirParaLeitura(const NomeNativo& caminhoNativo, Espera espera = Espera::Nunca);
 
 // Creates the file, or empties an existing one, for writing, shared with
 // readers only; as a reader shares with readers only, a file being written
 // cannot be opened by the program at all. A file that is held by a reader or
 // writer is left untouched (32). A read-only file is refused with 5 (on POSIX an existing
-// file without any write permission bit, even for root). Opening never
-// waits: a FIFO without a reader fails at once.
-ArquivoAberto CriarParaEscrita(const NomeNativo& caminhoNativo);
+// file without any write permission bit, even for root). A FIFO without a
+// reader that is not to be waited for fails at once with 21.
+ArquivoAberto CriarParaEscrita(const NomeNativo& caminhoNativo, Espera espera = Espera::Nunca);
 
 }  // namespace drelvano

@@ -372,7 +372,7 @@ void ArquivoTexto::AbrirLeitura(std::u16string_view caminho) {
       e.fluxoTravado = true;
     }
   } else {
-    e.arquivo = AbrirParaLeitura(nativo);
+    e.arquivo = AbrirParaLeitura(nativo, e.ambiente.EsperaAoAbrir());
     e.fd = e.arquivo.Descritor();
   }
   if (!e.entrada) e.entrada = std::make_unique_for_overwrite<char[]>(kTamanhoDaLeitura);
@@ -402,7 +402,7 @@ void ArquivoTexto::AbrirEscrita(std::u16string_view caminho) {
     e.fluxoTravado = true;
     e.origem = PosicaoParaCortar(SaidaPadrao());
   } else {
-    e.arquivo = CriarParaEscrita(nativo);
+    e.arquivo = CriarParaEscrita(nativo, e.ambiente.EsperaAoAbrir());
     e.fd = e.arquivo.Descritor();
     e.origem = PosicaoParaCortar(e.fd);
   }

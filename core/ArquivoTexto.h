@@ -34,12 +34,22 @@ class AmbienteDeTexto {
   const std::shared_ptr<ConversorDePagina>& Pagina() const;
   FluxosPadrao Fluxos() const { return fluxos_; }
 
+  // Whether a file opened by path waits for the other end of a FIFO: only
+  // for a command line, whose paths a person named (Arquivo.h).
+  Espera EsperaAoAbrir() const { return espera_; }
+  AmbienteDeTexto ComEspera(Espera espera) const {
+    AmbienteDeTexto outro = *this;
+    outro.espera_ = espera;
+    return outro;
+  }
+
  private:
   AmbienteDeTexto(std::shared_ptr<ConversorDePagina> pagina, std::string erro, FluxosPadrao fluxos);
 
   std::shared_ptr<ConversorDePagina> pagina_;
   std::string erro_;
   FluxosPadrao fluxos_;
+  Espera espera_ = Espera::Nunca;
 };
 
 class ArquivoTexto {

@@ -46,7 +46,7 @@ int CodigoDoErrno(int numero, const std::string& caminho = {}) {
     case EBADF: return kErroIdentificadorInvalido;
     case ENOMEM: return 8;           // ERROR_NOT_ENOUGH_MEMORY
     case ENXIO:
-    case ENODEV: return 21;          // ERROR_NOT_READY
+    case ENODEV: return kErroSemOutraPonta;  // ERROR_NOT_READY
     case ESPIPE: return 25;          // ERROR_SEEK
     case EBUSY:
     case ETXTBSY:
@@ -86,15 +86,40 @@ void Travar(int fd, int modo) {
   }
 }
 
-// Opens without waiting for the other end of a FIFO or a device, then lets
-// reads and writes wait as usual: a pipe with a live writer still streams.
-ArquivoAberto Abrir(const std::string& caminho, int flags) {
+// Whether a FIFO opened for reading has a writer, or bytes a writer left:
+// tee(2) looks without taking anything, and gives 0 only when there is
+// neither. Anything else than a FIFO, or a system without tee, counts as
+// having one.
+bool TemEscritor(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) return true;
+#ifdef __linux__
+  int tubo[2];
+  if (::pipe2(tubo, O_CLOEXEC | O_NONBLOCK) != 0) return true;
+  const ssize_t n = ::tee(fd, tubo[1], 1, SPLICE_F_NONBLOCK);
+  ::close(tubo[0]);
+  ::close(tubo[1]);
+  return n != 0;
+#else
+  return true;
+#endif
+}
+
+// Opens as `espera` says, then lets reads and writes wait as usual: a pipe
+// with a live writer still streams. Not waiting, a FIFO or device without a
+// reader fails to open for writing (ENXIO, 21), and one without a writer is
+// refused for reading the same way, instead of reading as empty.
+ArquivoAberto Abrir(const std::string& caminho, int flags, Espera espera) {
+  const int semEspera = espera == Espera::Nunca ? O_NONBLOCK : 0;
   int fd;
-  while ((fd = ::open(caminho.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666)) < 0)
+  while ((fd = ::open(caminho.c_str(), flags | O_CLOEXEC | semEspera | O_NOCTTY, 0666)) < 0)
     if (errno != EINTR) LancarErrno(errno, caminho);
   ArquivoAberto arquivo(fd);
-  int estado = ::fcntl(fd, F_GETFL);
-  if (estado == -1 || ::fcntl(fd, F_SETFL, estado & ~O_NONBLOCK) == -1) LancarErrno(errno);
+  if (semEspera != 0) {
+    if ((flags & O_ACCMODE) == O_RDONLY && !TemEscritor(fd)) LancarErroES(kErroSemOutraPonta);
+    int estado = ::fcntl(fd, F_GETFL);
+    if (estado == -1 || ::fcntl(fd, F_SETFL, estado & ~O_NONBLOCK) == -1) LancarErrno(errno);
+  }
   return arquivo;
 }
 
@@ -219,8 +244,8 @@ void CortarEm(Identificador identificador, std::int64_t posicao) {
   if (::lseek(fd, static_cast<off_t>(posicao), SEEK_SET) < 0) LancarErrno(errno);
 }
 
-ArquivoAberto AbrirParaLeitura(const NomeNativo& caminho) {
-  ArquivoAberto arquivo = Abrir(caminho, O_RDONLY);
+ArquivoAberto AbrirParaLeitura(const NomeNativo& caminho, Espera espera) {
+  ArquivoAberto arquivo = Abrir(caminho, O_RDONLY, espera);
   const int fd = Fd(arquivo.Descritor());
   struct stat st {};
   if (::fstat(fd, &st) != 0) LancarErrno(errno);
@@ -229,11 +254,11 @@ ArquivoAberto AbrirParaLeitura(const NomeNativo& caminho) {
   return arquivo;
 }
 
-ArquivoAberto CriarParaEscrita(const NomeNativo& caminho) {
+ArquivoAberto CriarParaEscrita(const NomeNativo& caminho, Espera espera) {
   struct stat st {};
   if (::stat(caminho.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)
     LancarErroES(kErroAcessoNegado);
-  ArquivoAberto arquivo = Abrir(caminho, O_WRONLY | O_CREAT);
+  ArquivoAberto arquivo = Abrir(caminho, O_WRONLY | O_CREAT, espera);
   const int fd = Fd(arquivo.Descritor());
   Travar(fd, LOCK_EX);
   if (::fstat(fd, &st) != 0) LancarErrno(errno);

@@ -211,7 +211,7 @@ void CortarEm(Identificador fd, std::int64_t posicao) {
   if (!::SetFilePointerEx(H(fd), alvo, nullptr, FILE_BEGIN) || !::SetEndOfFile(H(fd))) LancarUltimoErro();
 }
 
-ArquivoAberto AbrirParaLeitura(const NomeNativo& caminho) {
+ArquivoAberto AbrirParaLeitura(const NomeNativo& caminho, Espera) {
   HANDLE h = ::CreateFileW(C(caminho), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
   if (h == INVALID_HANDLE_VALUE) LancarUltimoErro();
@@ -220,7 +220,7 @@ ArquivoAberto AbrirParaLeitura(const NomeNativo& caminho) {
   return arquivo;
 }
 
-ArquivoAberto CriarParaEscrita(const NomeNativo& caminho) {
+ArquivoAberto CriarParaEscrita(const NomeNativo& caminho, Espera) {
   // Opened without emptying it, so that a file the program already holds
   // (a standard input redirected from it) is found before it is touched;
   // then emptied as CREATE_ALWAYS would have, with its refusals.

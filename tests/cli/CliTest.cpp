@@ -24,6 +24,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -493,6 +494,37 @@ TEST_F(Cli, FluxosNaoBloqueantesEsperam) {
   EXPECT_EQ(s.codigo, 0) << s.err;
   EXPECT_EQ(s.err, "Arquivo Criptografado.\n");
   EXPECT_TRUE(s.out == Cifrado(linhas, kChave)) << s.out.size();
+}
+
+// A FIFO named on the command line is opened as the standard tools open
+// it: the command waits for its writer (or, as the result, its reader) and
+// takes what comes, however late it comes.
+TEST_F(Cli, FifoNomeadoEsperaPelaOutraPonta) {
+  const fs::path entrada = Caminho("entrada"), saida = Caminho("saida");
+  ASSERT_EQ(::mkfifo(entrada.c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo(saida.c_str(), 0644), 0);
+  const pid_t gerar = ::fork();
+  if (gerar == 0) {
+    ::usleep(300000);
+    const int fd = ::open(entrada.c_str(), O_WRONLY);
+    ::_exit(fd >= 0 && ::write(fd, "abc\r\nxyz\r\n", 10) == 10 ? 0 : 1);
+  }
+  Saida s = Rodar({"criptografar", entrada.string(), Caminho("r.txt").string()});
+  int estado = 0;
+  ::waitpid(gerar, &estado, 0);
+  EXPECT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(Ler(Caminho("r.txt")), Cifrado({"abc", "xyz"}, kChave));
+
+  Gravar(Caminho("o.txt"), "abc\r\n");
+  std::string lido;
+  std::thread ler([&] {
+    ::usleep(300000);
+    lido = Conteudo(saida);
+  });
+  s = Rodar({"criptografar", Caminho("o.txt").string(), saida.string()});
+  ler.join();
+  EXPECT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(lido, Cifrado({"abc"}, kChave));
 }
 
 TEST_F(Cli, ErrosDeUso) {

@@ -481,6 +481,14 @@ TEST_F(Comandos, SemEntradaPadraoDa6ESemSaidaPadraoDa105) {
   EXPECT_EQ(Conteudo(original_), "abc\r\n");
 }
 
+// In the window a FIFO without a writer fails the command at once with 21,
+// before the result is created: never an empty result and a success.
+TEST_F(Comandos, FifoSemEscritorFalhaSemCriarResultado) {
+  ASSERT_EQ(::mkfifo(original_.c_str(), 0644), 0);
+  EXPECT_EQ(Rodar(true, original_, resultado_), 21);
+  EXPECT_FALSE(std::filesystem::exists(resultado_));
+}
+
 // A standard stream that is a regular file takes part in the share modes:
 // run in a child, with fd 0 and 1 as `preparar` leaves them.
 void ComFluxos(const std::function<bool()>& preparar, const std::function<int(const AmbienteDeTexto&)>& corpo) {

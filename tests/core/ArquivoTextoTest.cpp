@@ -12,6 +12,8 @@
 #include <unistd.h>
 #endif
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace drelvano {
@@ -231,15 +233,44 @@ TEST_F(ArquivoTextoTeste, InicioDaLinhaLeSoOQueDecide) {
 #ifndef _WIN32
 // FIFOs, descriptors and forked children: POSIX only. On Windows the standard streams are tested through drelvano-cli (tests/cli).
 
-// Opening never waits for the other end of a FIFO.
-TEST_F(ArquivoTextoTeste, FifoSemOutraPontaNaoPrende) {
+// A window never waits for the other end of a FIFO, and never takes one
+// without it for an empty file: 21 at once, for reading and for writing.
+// With its other end there, it streams.
+TEST_F(ArquivoTextoTeste, FifoSemOutraPontaFalhaLogo) {
   auto fifo = pasta_ / "p";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   ArquivoTexto arquivo(ambiente_);
-  arquivo.AbrirLeitura(Texto(fifo));  // no writer: reads as empty
+  EXPECT_EQ(CodigoDe([&] { arquivo.AbrirLeitura(Texto(fifo)); }), 21);  // no writer
+  EXPECT_EQ(CodigoDe([&] { arquivo.AbrirEscrita(Texto(fifo)); }), 21);  // no reader
+
+  // A writer that is there but has not written yet is waited on as it writes.
+  const int escritor = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(escritor, 0);
+  arquivo.AbrirLeitura(Texto(fifo));
+  ASSERT_EQ(::write(escritor, "um\r\n", 4), 4);
+  ::close(escritor);
+  EXPECT_EQ(arquivo.LerLinha(), u"um");
   EXPECT_TRUE(arquivo.Fim());
   arquivo.Fechar();
-  EXPECT_EQ(CodigoDe([&] { arquivo.AbrirEscrita(Texto(fifo)); }), 21);  // no reader
+}
+
+// Paths named on a command line are opened as the standard tools open
+// them: a FIFO waits for its writer, then streams what it writes.
+TEST_F(ArquivoTextoTeste, FifoNomeadoNaLinhaDeComandoEsperaPeloEscritor) {
+  auto fifo = pasta_ / "p";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  std::thread gerar([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0 && ::write(fd, "um\r\ndois\r\n", 10) == 10) ::close(fd);
+  });
+  ArquivoTexto arquivo(ambiente_.ComEspera(Espera::PelaOutraPonta));
+  arquivo.AbrirLeitura(Texto(fifo));
+  std::vector<std::u16string> linhas;
+  while (!arquivo.Fim()) linhas.push_back(arquivo.LerLinha());
+  arquivo.Fechar();
+  gerar.join();
+  EXPECT_EQ(linhas, (std::vector<std::u16string>{u"um", u"dois"}));
 }
 
 // A pipe that has a live writer still streams.

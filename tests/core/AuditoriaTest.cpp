@@ -385,13 +385,13 @@ TEST_F(Comando, CaminhoLongoDemaisParaAbrirExisteMasNaoEhLido) {
   EXPECT_EQ(Rodar(arquivo.u16string()), Aviso(kAvisoErroAoLer));
 }
 
-// Only as much of the first line is read as decides it: an endless line, or
-// a FIFO without a writer, is refused at once.
+// Only as much of the first line is read as decides it: an endless line is
+// refused at once, and a FIFO without a writer cannot be read.
 TEST_F(Comando, PrimeiraLinhaSemFimOuFifoRecusadasLogo) {
 #ifndef _WIN32  // devices and FIFOs: POSIX only
   EXPECT_EQ(Rodar(u"/dev/zero"), Aviso(kAvisoLinhaForaDoPadrao));
   ASSERT_EQ(::mkfifo((pasta_ / "p").c_str(), 0644), 0);
-  EXPECT_EQ(Rodar(Caminho("p")), Aviso(kAvisoLinhaForaDoPadrao));
+  EXPECT_EQ(Rodar(Caminho("p")), Aviso(kAvisoErroAoLer));
 #endif
   // Eight units, then more of the same line: nine.
   EscreverAuditoria("nove.txt", u"00012345", "0\r\n");

@@ -273,12 +273,14 @@ TEST_F(Descompactar, LinkParaArquivoCompactadoERestaurado) {
   EXPECT_EQ(Ler(Em("l_1.txt")), "pelo link");
 }
 
-// Nothing waits on a FIFO: without a writer it reads as empty, and at a
-// restored name without a reader its entry fails at once.
+// Nothing waits on a FIFO the pass finds: one without a writer fails its
+// entry at once, with no restored file (it is no empty file restored), and
+// at a restored name without a reader its entry fails at once.
 TEST_F(Descompactar, FifosNaoPrendemAPassada) {
   ASSERT_EQ(::mkfifo(Em("p.COMPACTADO1").c_str(), 0644), 0);
-  EXPECT_TRUE(Passar("1"));
-  EXPECT_EQ(Ler(Em("p_1.txt")), "");
+  EXPECT_FALSE(Passar("1"));
+  EXPECT_EQ(entradas_.back(), (Entrada{"p.COMPACTADO1", "p_1.txt", false}));
+  EXPECT_FALSE(fs::exists(Em("p_1.txt")));
 
   Escrever(Em("q.COMPACTADO2"), Deflate("q"));
   ASSERT_EQ(::mkfifo(Em("q_2.txt").c_str(), 0644), 0);
