@@ -99,6 +99,29 @@ FluxosPadrao PrepararFluxosPadrao();
 Identificador EntradaPadrao();
 Identificador SaidaPadrao();
 
+// A command line's own messages on its standard output and error (its text
+// files go through the rest of this layer).
+enum class FluxoDeAvisos { Saida, Erro };
+
+// Writes UTF-8 text as the platform shows it: POSIX the bytes through the C
+// library's stream, flushed; Windows UTF-16 to a console, whatever its code
+// page, and the bytes themselves to a pipe or a file (the C runtime would
+// turn LF into CR LF). A stream the process was started without takes the
+// text and drops it, as /dev/null does. 0, or the system's code (errno,
+// GetLastError) of the failure.
+int EscreverAviso(FluxoDeAvisos fluxo, std::string_view utf8);
+
+// At the end: what the standard output meets only when it is closed (the C
+// library's buffer), as the system's code; 0 when nothing. Then whether
+// standard error failed. Windows writes through the handles at once:
+// nothing is left to meet.
+int FecharSaidaDeAvisos();
+bool ErroDeAvisosFalhou();
+
+// The characters that end a folder's name in a path text: "/" on POSIX, "/"
+// and "\" on Windows.
+std::u16string_view SeparadoresDePasta();
+
 // A standard stream that is a regular file takes part in the share modes as
 // a file opened by path does: standard input shared with readers only,
 // standard output with nothing (32 when that cannot be had). Standard input

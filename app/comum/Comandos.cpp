@@ -1,5 +1,6 @@
 #include "Comandos.h"
 
+#include "Arquivo.h"
 #include "ArquivoCifrado.h"
 #include "Configuracao.h"
 #include "Descompactacao.h"
@@ -11,18 +12,10 @@
 
 namespace drelvano {
 
-namespace {
-#ifdef _WIN32
-constexpr std::u16string_view kSeparadoresDePasta = u"/\\";
-#else
-constexpr std::u16string_view kSeparadoresDePasta = u"/";
-#endif
-}  // namespace
-
 std::u16string TituloDoAplicativo(std::u16string_view caminhoDoExecutavel,
                                   const std::function<std::u16string(std::u16string_view)>& minusculas) {
   std::u16string_view nome = caminhoDoExecutavel;
-  if (const auto barra = nome.find_last_of(kSeparadoresDePasta); barra != std::u16string_view::npos)
+  if (const auto barra = nome.find_last_of(SeparadoresDePasta()); barra != std::u16string_view::npos)
     nome.remove_prefix(barra + 1);
   nome = nome.substr(0, nome.find(u'.'));
   if (nome.empty()) return {};

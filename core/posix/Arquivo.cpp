@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -207,6 +208,24 @@ FluxosPadrao PrepararFluxosPadrao() {
 
 Identificador EntradaPadrao() { return STDIN_FILENO; }
 Identificador SaidaPadrao() { return STDOUT_FILENO; }
+
+int EscreverAviso(FluxoDeAvisos qual, std::string_view utf8) {
+  std::FILE* fluxo = qual == FluxoDeAvisos::Saida ? stdout : stderr;
+  errno = 0;
+  const bool escrito = std::fwrite(utf8.data(), 1, utf8.size(), fluxo) == utf8.size() && std::fflush(fluxo) == 0;
+  return escrito ? 0 : errno != 0 ? errno : EIO;
+}
+
+int FecharSaidaDeAvisos() {
+  errno = 0;
+  if (std::ferror(stdout)) return EIO;
+  if (std::fclose(stdout) != 0) return errno != 0 ? errno : EIO;
+  return 0;
+}
+
+bool ErroDeAvisosFalhou() { return std::fflush(stderr) != 0 || std::ferror(stderr); }
+
+std::u16string_view SeparadoresDePasta() { return u"/"; }
 
 void TravarFluxo(Identificador identificador, bool escrita) {
   const int fd = Fd(identificador);

@@ -1,6 +1,8 @@
 // drelvano-cli: the window's commands for scripts and batch jobs, on the same
 // core and the same settings. No Qt: the core alone.
 
+#include "LinhaDeComando.h"
+
 #include "Arquivo.h"
 #include "ArquivoCifrado.h"
 #include "Auditoria.h"
@@ -14,8 +16,6 @@
 #include "Utf8.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -23,10 +23,6 @@
 #include <string_view>
 #include <system_error>
 #include <vector>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -59,58 +55,16 @@ constexpr const char* kUsoTexto =
 // notice never ends in success.
 int gErroNaSaida = 0;
 
-#ifdef _WIN32
-// Text for a console goes to it as UTF-16, so that it shows whatever the
-// console's code page; to a pipe or a file as UTF-8, through the handle as
-// the text files are written: the C runtime would turn LF into CR LF.
-// 0, or the system's code of the failure.
-int Escrever(std::FILE* fluxo, std::string_view texto) {
-  HANDLE h = ::GetStdHandle(fluxo == stdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-  // A stream the process was started without (a scheduled task, a service,
-  // DETACHED_PROCESS with no handles) takes the text and drops it, as a
-  // closed descriptor does on POSIX, where /dev/null takes its place.
-  if (h == nullptr || h == INVALID_HANDLE_VALUE || ::GetFileType(h) == FILE_TYPE_UNKNOWN) return 0;
-  DWORD modo = 0;
-  if (::GetConsoleMode(h, &modo)) {
-    std::u16string unidades;
-    DecodificarUtf8(texto, unidades);
-    for (std::size_t feitos = 0; feitos < unidades.size();) {
-      DWORD escritos = 0;
-      const DWORD pedido = static_cast<DWORD>(std::min<std::size_t>(unidades.size() - feitos, 8192));
-      if (!::WriteConsoleW(h, unidades.data() + feitos, pedido, &escritos, nullptr) || escritos == 0) {
-        const DWORD erro = ::GetLastError();
-        return erro != 0 ? static_cast<int>(erro) : ERROR_WRITE_FAULT;
-      }
-      feitos += escritos;
-    }
-    return 0;
-  }
-  try {
-    EscreverNoDescritor(reinterpret_cast<Identificador>(h), texto.data(), texto.size());
-  } catch (const EInOutError& erro) {
-    return erro.ErrorCode;
-  }
-  return 0;
+// Messages go out as the platform shows text (Arquivo.h); a failure on
+// standard output is kept for the end.
+void Texto(FluxoDeAvisos fluxo, std::string_view texto) {
+  const int erro = EscreverAviso(fluxo, texto);
+  if (erro != 0 && fluxo == FluxoDeAvisos::Saida && gErroNaSaida == 0) gErroNaSaida = erro;
 }
 
-void Texto(std::FILE* fluxo, std::string_view texto) {
-  const int erro = Escrever(fluxo, texto);
-  if (erro != 0 && fluxo == stdout && gErroNaSaida == 0) gErroNaSaida = erro;
-}
+void Linha(FluxoDeAvisos fluxo, std::string_view texto) { Texto(fluxo, std::string(texto) + '\n'); }
 
-void Linha(std::FILE* fluxo, std::string_view texto) { Texto(fluxo, std::string(texto) + '\n'); }
-#else
-void Linha(std::FILE* fluxo, std::string_view texto) {
-  errno = 0;
-  const bool escrito = std::fwrite(texto.data(), 1, texto.size(), fluxo) == texto.size() &&
-                       std::fputc('\n', fluxo) != EOF && std::fflush(fluxo) == 0;
-  if (!escrito && fluxo == stdout && gErroNaSaida == 0) gErroNaSaida = errno != 0 ? errno : EIO;
-}
-
-void Texto(std::FILE* fluxo, const char* texto) { std::fputs(texto, fluxo); }
-#endif
-
-void Linha(std::FILE* fluxo, const std::u16string& texto) { Linha(fluxo, Utf8DeUtf16(texto)); }
+void Linha(FluxoDeAvisos fluxo, const std::u16string& texto) { Linha(fluxo, Utf8DeUtf16(texto)); }
 
 // The arguments are path texts: on POSIX their bytes, escaped where they are
 // not UTF-8; on Windows the UTF-16 units themselves, an unpaired surrogate
@@ -129,15 +83,15 @@ class AvisosDoTerminal : public Avisos {
   explicit AvisosDoTerminal(bool dadosNaSaida) : dadosNaSaida_(dadosNaSaida) {}
 
   void MostrarMensagem(const std::u16string& texto) override {
-    Linha(dadosNaSaida_ ? stderr : stdout, texto);
+    Linha(dadosNaSaida_ ? FluxoDeAvisos::Erro : FluxoDeAvisos::Saida, texto);
     sucesso = true;
   }
   void MostrarAviso(const std::u16string& texto) override {
-    Linha(stderr, texto);
+    Linha(FluxoDeAvisos::Erro, texto);
     aviso = true;
   }
   void MostrarInformacao(const std::u16string& texto) override {
-    Linha(dadosNaSaida_ ? stderr : stdout, texto);
+    Linha(dadosNaSaida_ ? FluxoDeAvisos::Erro : FluxoDeAvisos::Saida, texto);
     sucesso = true;
   }
   void FocarArquivoOriginal() override {}
@@ -166,8 +120,8 @@ std::string NomeImpresso(const NomeNativo& nome) { return Utf8DoCaminho(std::fil
 bool SemNome(const Argumento& argumento) { return argumento.empty() || argumento == u"-"; }
 
 int Uso(const std::string& problema) {
-  if (!problema.empty()) Linha(stderr, "drelvano-cli: " + problema);
-  Texto(stderr, kUsoTexto);
+  if (!problema.empty()) Linha(FluxoDeAvisos::Erro, "drelvano-cli: " + problema);
+  Texto(FluxoDeAvisos::Erro, kUsoTexto);
   return kUso;
 }
 
@@ -177,13 +131,13 @@ int Descompactar(const std::vector<Argumento>& args) {
   const auto estado = std::filesystem::status(pasta, erro);
   // The window finds nothing in a folder it cannot list; a script is told.
   auto naoListavel = [&](const std::error_code& e) {
-    Linha(stderr, "Não foi possível listar a pasta " + Utf8DoCaminho(pasta) + ": " + MotivoDoErrno(e.value()) + ".");
+    Linha(FluxoDeAvisos::Erro, "Não foi possível listar a pasta " + Utf8DoCaminho(pasta) + ": " + MotivoDoErrno(e.value()) + ".");
     return kFalha;
   };
   if (erro && erro != std::errc::no_such_file_or_directory && erro != std::errc::not_a_directory)
     return naoListavel(erro);
   if (!std::filesystem::is_directory(estado)) {
-    Linha(stderr, "Pasta não encontrada: " + Utf8DoCaminho(pasta) + ".");
+    Linha(FluxoDeAvisos::Erro, "Pasta não encontrada: " + Utf8DoCaminho(pasta) + ".");
     return kFalha;
   }
   {
@@ -195,7 +149,7 @@ int Descompactar(const std::vector<Argumento>& args) {
   bool falhou = false;
   DescompactarTudo(pasta, avisos, [&](const NomeNativo& nome, const NomeNativo& restaurado, bool ok) {
     // Names as the file system spells them, byte for byte.
-    Linha(stdout, NomeImpresso(nome) + (ok ? " -> " + NomeImpresso(restaurado) : ": falhou"));
+    Linha(FluxoDeAvisos::Saida, NomeImpresso(nome) + (ok ? " -> " + NomeImpresso(restaurado) : ": falhou"));
     falhou = falhou || !ok;
   });
   return falhou ? kFalha : kSucesso;
@@ -228,11 +182,11 @@ int Principal(const std::vector<Argumento>& args, FluxosPadrao fluxos) {
   for (; i < args.size(); ++i) {
     const Argumento& a = args[i];
     if (a == u"--help" || a == u"-h") {
-      Texto(stdout, kUsoTexto);
+      Texto(FluxoDeAvisos::Saida, kUsoTexto);
       return kSucesso;
     }
     if (a == u"--version") {
-      Linha(stdout, "drelvano-cli " DRELVANO_VERSAO);
+      Linha(FluxoDeAvisos::Saida, "drelvano-cli " DRELVANO_VERSAO);
       return kSucesso;
     }
     if (a == u"--configuracao") {
@@ -273,7 +227,7 @@ int Principal(const std::vector<Argumento>& args, FluxosPadrao fluxos) {
     if (arquivoDeConfiguracao) {
       std::error_code erro;
       if (std::filesystem::status(*arquivoDeConfiguracao, erro).type() == std::filesystem::file_type::not_found) {
-        Linha(stderr, "Arquivo de configuração não encontrado: " + Utf8DoCaminho(*arquivoDeConfiguracao) + ".");
+        Linha(FluxoDeAvisos::Erro, "Arquivo de configuração não encontrado: " + Utf8DoCaminho(*arquivoDeConfiguracao) + ".");
         return kFalha;
       }
       arquivos = {*arquivoDeConfiguracao};
@@ -286,7 +240,7 @@ int Principal(const std::vector<Argumento>& args, FluxosPadrao fluxos) {
     return Executar(comando, resto, configuracao,
                     AmbienteDaConfiguracao(configuracao, fluxos).ComEspera(Espera::PelaOutraPonta));
   } catch (...) {
-    Linha(stderr, TextoDoRelatorioDeErro(MensagemDaFalha(std::current_exception())));
+    Linha(FluxoDeAvisos::Erro, TextoDoRelatorioDeErro(MensagemDaFalha(std::current_exception())));
   }
   return kFalha;
 }
@@ -295,37 +249,17 @@ int Principal(const std::vector<Argumento>& args, FluxosPadrao fluxos) {
 // reach its destination (a full disk, a closed descriptor), as the standard
 // tools do. Standard error is flushed and checked as far as it can be.
 int Concluir(int codigo) {
-#ifndef _WIN32
-  errno = 0;
-  if (std::ferror(stdout) && gErroNaSaida == 0) gErroNaSaida = EIO;
-  if (std::fclose(stdout) != 0 && gErroNaSaida == 0) gErroNaSaida = errno != 0 ? errno : EIO;
-#endif
+  if (const int erro = FecharSaidaDeAvisos(); erro != 0 && gErroNaSaida == 0) gErroNaSaida = erro;
   if (gErroNaSaida != 0) {
-    Linha(stderr, "Não foi possível escrever na saída padrão: " + MotivoDoErroDoSistema(gErroNaSaida) + ".");
+    Linha(FluxoDeAvisos::Erro, "Não foi possível escrever na saída padrão: " + MotivoDoErroDoSistema(gErroNaSaida) + ".");
     if (codigo == kSucesso) codigo = kFalha;
   }
-  if ((std::fflush(stderr) != 0 || std::ferror(stderr)) && codigo == kSucesso) codigo = kFalha;
+  if (ErroDeAvisosFalhou() && codigo == kSucesso) codigo = kFalha;
   return codigo;
 }
 
 }  // namespace
 
-#ifdef _WIN32
-int wmain(int argc, wchar_t** argv) {
-  const FluxosPadrao fluxos = PrepararFluxosPadrao();
-  std::vector<Argumento> args;
-  for (int i = 1; i < argc; ++i) {
-    const std::wstring_view a(argv[i]);
-    args.emplace_back(a.begin(), a.end());
-  }
-  return Concluir(Principal(args, fluxos));
+int ExecutarLinhaDeComando(const std::vector<std::u16string>& argumentos, drelvano::FluxosPadrao fluxos) {
+  return Concluir(Principal(argumentos, fluxos));
 }
-#else
-int main(int argc, char** argv) {
-  // Before anything is opened, so that no file lands on a closed 0, 1 or 2.
-  const FluxosPadrao fluxos = PrepararFluxosPadrao();
-  std::vector<Argumento> args;
-  for (int i = 1; i < argc; ++i) args.push_back(TextoDeCaminhoNativo(argv[i]));
-  return Concluir(Principal(args, fluxos));
-}
-#endif

@@ -1,0 +1,11 @@
+// drelvano-cli's entry on POSIX: the arguments are bytes.
+
+#include "LinhaDeComando.h"
+
+int main(int argc, char** argv) {
+  // Before anything is opened, so that no file lands on a closed 0, 1 or 2.
+  const drelvano::FluxosPadrao fluxos = drelvano::PrepararFluxosPadrao();
+  std::vector<std::u16string> argumentos;
+  for (int i = 1; i < argc; ++i) argumentos.push_back(drelvano::TextoDeCaminhoNativo(argv[i]));
+  return ExecutarLinhaDeComando(argumentos, fluxos);
+}

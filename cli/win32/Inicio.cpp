@@ -1,0 +1,14 @@
+// drelvano-cli's entry on Windows: wmain, so that the arguments come as the
+// UTF-16 units they were given, an unpaired surrogate included.
+
+#include "LinhaDeComando.h"
+
+int wmain(int argc, wchar_t** argv) {
+  const drelvano::FluxosPadrao fluxos = drelvano::PrepararFluxosPadrao();
+  std::vector<std::u16string> argumentos;
+  for (int i = 1; i < argc; ++i) {
+    const std::wstring_view a(argv[i]);
+    argumentos.emplace_back(a.begin(), a.end());
+  }
+  return ExecutarLinhaDeComando(argumentos, fluxos);
+}
