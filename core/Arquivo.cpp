@@ -1,6 +1,6 @@
 #include "Arquivo.h"
 
-#include "Texto.h"
+#include "RegrasUtf8.h"
 
 namespace drelvano {
 
@@ -20,29 +20,6 @@ std::string MensagemDeErro(int codigo) {
 void LancarErroES(int codigo) { throw EInOutError(codigo, MensagemDeErro(codigo)); }
 
 namespace {
-
-// The length of the well-formed UTF-8 sequence at the start of [s, s + n),
-// or 0 when there is none.
-std::size_t SequenciaUtf8(const unsigned char* s, std::size_t n) {
-  const unsigned char c = s[0];
-  if (c < 0x80) return 1;
-  std::size_t tamanho = 0;
-  unsigned char minimo = 0x80, maximo = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) tamanho = 2;
-  else if (c == 0xE0) tamanho = 3, minimo = 0xA0;
-  else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) tamanho = 3;
-  else if (c == 0xED) tamanho = 3, maximo = 0x9F;  // no surrogates
-  else if (c == 0xF0) tamanho = 4, minimo = 0x90;
-  else if (c >= 0xF1 && c <= 0xF3) tamanho = 4;
-  else if (c == 0xF4) tamanho = 4, maximo = 0x8F;
-  else return 0;
-  if (n < tamanho) return 0;
-  for (std::size_t i = 1; i < tamanho; ++i) {
-    if (s[i] < minimo || s[i] > maximo) return 0;
-    minimo = 0x80, maximo = 0xBF;
-  }
-  return tamanho;
-}
 
 constexpr char16_t kByteEscapado = 0xDC00;
 

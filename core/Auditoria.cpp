@@ -85,19 +85,15 @@ std::u16string FormatarValor(ValorFixo valor, Separadores separadores) {
   return r;
 }
 
-bool ArquivoExiste(std::u16string_view caminho) {
-  // No length limit here: a long path to an existing file exists, and the
-  // open that follows reports it.
-  return ExisteArquivo(caminho);
-}
-
 bool LinhaDeAuditoriaAceita(std::u16string_view linha) {
   return linha.size() == kTamanhoDaLinhaDeAuditoria && std::any_of(linha.begin(), linha.end(), [](char16_t c) { return c > u' '; });
 }
 
 void MostrarValorAuditoria(std::u16string_view caminho, std::u16string_view chave, const AmbienteDeTexto& ambiente,
                            Avisos& avisos, Separadores separadores) {
-  if (!ArquivoExiste(caminho)) {
+  // No length limit here: a long path to an existing file exists, and the
+  // open that follows reports it.
+  if (!ExisteArquivo(caminho)) {
     avisos.MostrarAviso(std::u16string(kAvisoArquivoNaoEncontrado));
     avisos.FocarArquivoOriginal();
     return;

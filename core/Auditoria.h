@@ -53,11 +53,6 @@ std::optional<std::int32_t> ConverterInteiro(std::u16string_view texto);
 // half away from zero, and an amount that rounds to zero has no sign.
 std::u16string FormatarValor(ValorFixo valor, Separadores separadores);
 
-// The path names something that exists, links followed, and is not a folder;
-// a link counts only when its target can be read. An empty or malformed path
-// (U+0000, unpaired surrogate) gives false.
-bool ArquivoExiste(std::u16string_view caminho);
-
 inline constexpr std::size_t kTamanhoDaLinhaDeAuditoria = 8;
 
 // The first line is accepted when it holds exactly eight code units, at least

@@ -337,11 +337,18 @@ bool ConversorDePagina::Codificar(std::u16string_view texto, std::string& destin
   return escritor->Exato();
 }
 
+std::span<const int> PaginasSuportadas() { return kPaginas; }
+
 std::shared_ptr<ConversorDePagina> CriarConversor(int numero) {
   for (int p : kPaginas) {
     if (p != numero) continue;
     if (numero == kUtf8) return std::make_shared<PaginaUtf8>();
-    return std::make_shared<PaginaDeUmByte>(numero);
+    try {
+      return std::make_shared<PaginaDeUmByte>(numero);
+    } catch (const PaginaIndisponivel&) {
+      throw ErroDePaginaDeCodigo("A página de código " + std::to_string(numero) + " da configuração " +
+                                 kNomeDaConfiguracao + " não está disponível neste sistema.");
+    }
   }
   throw ErroDePaginaDeCodigo("A configuração " + std::string(kNomeDaConfiguracao) + " pede a página de código " +
                              std::to_string(numero) + ", que não é suportada. Páginas suportadas: " +

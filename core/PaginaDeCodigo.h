@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -98,6 +99,10 @@ class ConversorDePagina {
  private:
   int numero_;
 };
+
+// The Windows numbers of the supported pages, UTF-8 first: the one list,
+// which each system's converter is asked for by number.
+std::span<const int> PaginasSuportadas();
 
 // A converter for a Windows code-page number; throws ErroDePaginaDeCodigo,
 // naming the setting PaginaDeCodigo, when the number is not supported here.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace drelvano {
@@ -22,12 +23,20 @@ std::filesystem::path PastaDoPrograma();
 // Windows: the ANSI code page, GetACP().
 int PaginaDeCodigoDoLocal();
 
+// The system has no converter for the code page `numero`.
+class PaginaIndisponivel : public std::runtime_error {
+ public:
+  explicit PaginaIndisponivel(int pagina)
+      : std::runtime_error("página de código " + std::to_string(pagina) + " indisponível"), numero(pagina) {}
+  int numero;
+};
+
 // One single-byte code page as the system's own converter has it (iconv on
 // POSIX, MultiByteToWideChar and WideCharToMultiByte on Windows), from which
 // the tables of the page are filled once.
 class PaginaDoSistema {
  public:
-  // Throws ErroDePaginaDeCodigo when the system has no such page.
+  // Throws PaginaIndisponivel when the system has no such page.
   explicit PaginaDoSistema(int numero);
   ~PaginaDoSistema();
   PaginaDoSistema(const PaginaDoSistema&) = delete;
@@ -99,5 +108,9 @@ class BuscaNaPasta {
 // Why a call failed with this code of the system (Erro above), in
 // Portuguese, in lower case and without a full stop: "permissão negada".
 std::string MotivoDoErroDoSistema(int codigo);
+
+// The same for an errno value, on every system (the C library's own codes,
+// which std::filesystem also gives).
+std::string MotivoDoErrno(int numero);
 
 }  // namespace drelvano

@@ -1,6 +1,8 @@
 #pragma once
 // Small text conversions for messages and settings, without Qt.
 
+#include "RegrasUtf8.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,8 +10,6 @@
 
 namespace drelvano {
 
-// Appends the UTF-8 bytes of one code point.
-void AcrescentarUtf8(std::string& destino, char32_t c);
 
 // UTF-16 to UTF-8 for printing. Never fails: an unpaired surrogate becomes
 // U+FFFD, so a message is always shown.
@@ -28,9 +28,5 @@ std::string Utf8DoCaminho(const Caminho& caminho) {
   else
     return Utf8DeUtf16(caminho.u16string());
 }
-
-// Why an operation failed with this errno value, in Portuguese, in lower case
-// and without a full stop, for the end of a message: "permissão negada".
-std::string MotivoDoErrno(int numero);
 
 }  // namespace drelvano

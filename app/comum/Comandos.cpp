@@ -4,7 +4,7 @@
 #include "ArquivoCifrado.h"
 #include "Configuracao.h"
 #include "Descompactacao.h"
-#include "Programa.h"
+#include "Sistema.h"
 #include "RelatorioDeErro.h"
 #include "Texto.h"
 

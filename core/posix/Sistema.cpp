@@ -4,8 +4,6 @@
 #include "Sistema.h"
 
 #include "Arquivo.h"
-#include "PaginaDeCodigo.h"
-#include "Texto.h"
 
 #include <bit>
 #include <cerrno>
@@ -49,30 +47,16 @@ constexpr int kWindows1252 = 1252;
 // The text side of every conversion: char16_t in the machine's byte order.
 constexpr const char* kUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 
-struct NomeIconv {
-  int numero;
-  const char* nome;  // as iconv_open takes it
-};
+[[noreturn]] void Indisponivel(int numero) { throw PaginaIndisponivel(numero); }
 
-// Windows code pages and the iconv names of the same tables.
-constexpr NomeIconv kNomes[] = {
-    {1250, "CP1250"},       {1251, "CP1251"},       {1252, "CP1252"},       {1253, "CP1253"},
-    {1254, "CP1254"},       {1256, "CP1256"},       {1257, "CP1257"},       {28591, "ISO-8859-1"},
-    {28592, "ISO-8859-2"},  {28593, "ISO-8859-3"},  {28594, "ISO-8859-4"},  {28595, "ISO-8859-5"},
-    {28596, "ISO-8859-6"},  {28597, "ISO-8859-7"},  {28598, "ISO-8859-8"},  {28599, "ISO-8859-9"},
-    {28603, "ISO-8859-13"}, {28605, "ISO-8859-15"}, {437, "IBM437"},        {850, "IBM850"},
-    {852, "IBM852"},        {860, "IBM860"},        {863, "IBM863"},        {865, "IBM865"},
-    {866, "IBM866"},        {20866, "KOI8-R"},      {21866, "KOI8-U"},
-};
-
-[[noreturn]] void Indisponivel(int numero) {
-  throw ErroDePaginaDeCodigo("A página de código " + std::to_string(numero) +
-                             " da configuração PaginaDeCodigo não está disponível neste sistema.");
-}
-
-const char* NomeDaPagina(int numero) {
-  for (const NomeIconv& n : kNomes)
-    if (n.numero == numero) return n.nome;
+// The iconv name of a Windows single-byte page, by the rule of each family;
+// which pages are supported is the caller's list.
+std::string NomeDaPagina(int numero) {
+  if (numero >= 1250 && numero <= 1258) return "CP" + std::to_string(numero);
+  if (numero >= 28591 && numero <= 28606) return "ISO-8859-" + std::to_string(numero - 28590);
+  if (numero >= 437 && numero <= 869) return "IBM" + std::to_string(numero);
+  if (numero == 20866) return "KOI8-R";
+  if (numero == 21866) return "KOI8-U";
   Indisponivel(numero);
 }
 
@@ -153,13 +137,13 @@ int PaginaDeCodigoDoLocal() {
 }
 
 struct PaginaDoSistema::Estado {
-  Estado(const char* nomeIconv, int n)
+  Estado(std::string nomeIconv, int n)
       : numero(n),
-        nome(nomeIconv),
-        estrito(nomeIconv, kUtf16, n),
-        aproximado((std::string(nomeIconv) + "//TRANSLIT").c_str(), kUtf16, n) {}
+        nome(std::move(nomeIconv)),
+        estrito(nome.c_str(), kUtf16, n),
+        aproximado((nome + "//TRANSLIT").c_str(), kUtf16, n) {}
   int numero;
-  const char* nome;
+  std::string nome;
   Iconv estrito;
   Iconv aproximado;
 };
@@ -169,7 +153,7 @@ PaginaDoSistema::PaginaDoSistema(int numero) : estado_(std::make_unique<Estado>(
 PaginaDoSistema::~PaginaDoSistema() = default;
 
 void PaginaDoSistema::PreencherLeitura(char16_t (&tabela)[256]) {
-  Iconv leitura(kUtf16, estado_->nome, estado_->numero);
+  Iconv leitura(kUtf16, estado_->nome.c_str(), estado_->numero);
   for (int b = 0; b < 256; ++b) {
     char byte = static_cast<char>(b);
     auto texto = leitura.Tudo(&byte, 1);

@@ -6,7 +6,6 @@
 
 #include "Arquivo.h"
 #include "LeituraDoCano.h"
-#include "PaginaDeCodigo.h"
 
 #include <windows.h>
 
@@ -46,8 +45,7 @@ PaginaDoSistema::PaginaDoSistema(int numero) {
   const UINT pagina = static_cast<UINT>(numero);
   CPINFO info{};
   if (numero <= 0 || !::IsValidCodePage(pagina) || !::GetCPInfo(pagina, &info) || info.MaxCharSize != 1)
-    throw ErroDePaginaDeCodigo("A página de código " + std::to_string(numero) +
-                               " da configuração PaginaDeCodigo não está disponível neste sistema.");
+    throw PaginaIndisponivel(numero);
   estado_ = std::make_unique<Estado>(Estado{pagina});
 }
 

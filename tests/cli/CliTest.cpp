@@ -3,7 +3,7 @@
 
 #include "Arquivos.h"
 #include "Cifra.h"
-#include "Programa.h"
+#include "Sistema.h"
 #include "Texto.h"
 #include "Zlib.h"
 

@@ -381,7 +381,7 @@ TEST_F(Comando, CaminhoLongoDemaisParaAbrirExisteMasNaoEhLido) {
   std::filesystem::path arquivo = pasta / std::string(resta, 'f');
   ASSERT_EQ(arquivo.u16string().size(), 260u);
   teste::Gravar(arquivo, Ascii(CriptografarTexto(u"00012345", kChave)));
-  ASSERT_TRUE(ArquivoExiste(arquivo.u16string()));
+  ASSERT_TRUE(ExisteArquivo(arquivo.u16string()));
   EXPECT_EQ(Rodar(arquivo.u16string()), Aviso(kAvisoErroAoLer));
 }
 

@@ -1,7 +1,7 @@
 #include "Arquivos.h"
 #include "Configuracao.h"
 #include "PaginaDeCodigo.h"
-#include "Programa.h"
+#include "Sistema.h"
 #include "VariavelDeAmbiente.h"
 
 #include <gtest/gtest.h>

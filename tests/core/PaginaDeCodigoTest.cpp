@@ -94,6 +94,25 @@ TEST(PaginasDeUmByte, TodoByteVoltaIgual) {
   }
 }
 
+// The one list of supported pages and each system's converter agree:
+// every page listed is one the system can convert, and reads each byte.
+TEST(PaginasDeUmByte, TodaPaginaDaListaExisteNoSistema) {
+  ASSERT_EQ(PaginasSuportadas().size(), 28u);
+  EXPECT_EQ(PaginasSuportadas().front(), 65001);
+  for (int numero : PaginasSuportadas()) {
+    std::shared_ptr<ConversorDePagina> pagina;
+    try {
+      pagina = CriarConversor(numero);
+    } catch (const ErroDePaginaDeCodigo& e) {
+      ADD_FAILURE() << numero << ": " << e.what();
+      continue;
+    }
+    EXPECT_EQ(pagina->Numero(), numero);
+    bool lidos = false;
+    EXPECT_EQ(Ler(*pagina, "A\r\n", &lidos), u"A\r\n") << numero;
+  }
+}
+
 TEST(Pagina1252, BytesIndefinidosDaoUnidadesDoMesmoValor) {
   auto pagina = CriarConversor(1252);
   EXPECT_EQ(Ler(*pagina, "\x81\x8D\x8F\x90\x9D"), u"\u0081\u008D\u008F\u0090\u009D");

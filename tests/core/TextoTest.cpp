@@ -1,4 +1,5 @@
 #include "RelatorioDeErro.h"
+#include "Sistema.h"
 #include "Texto.h"
 
 #include <gtest/gtest.h>

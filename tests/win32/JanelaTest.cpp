@@ -1,7 +1,7 @@
 #include "Janela.h"
 
 #include "Cifra.h"
-#include "Programa.h"
+#include "Sistema.h"
 #include "SeparadoresDoLocal.h"
 #include "Wine.h"
 #include "Zlib.h"

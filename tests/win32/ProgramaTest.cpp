@@ -2,7 +2,7 @@
 // through each way of closing, as a separate process.
 
 #include "Formulario.h"
-#include "Programa.h"
+#include "Sistema.h"
 
 #include <gtest/gtest.h>
 
