@@ -63,117 +63,75 @@ std::basic_string<C> NomeRestauradoDe(std::basic_string_view<C> nome, std::strin
   return restaurado;
 }
 
-// Reads the one zlib stream of an open compacted file, from its first byte,
-// handing out the inflated bytes in requests of any size.
-class Inflador {
- public:
-  explicit Inflador(ArquivoAberto& origem) : origem_(origem), entrada_(kTamanhoEntrada) {
-    int r = inflateInit2(&z_, MAX_WBITS);
-    if (r != Z_OK) LancarErroZlib(z_, r);
-    iniciado_ = true;
-  }
-  ~Inflador() { Liberar(); }
-  Inflador(const Inflador&) = delete;
-  Inflador& operator=(const Inflador&) = delete;
-
-  // Inflates until `tamanho` bytes are in `destino`, the stream has ended or
-  // the file has and inflate gives nothing more; returns the count, 0 once
-  // the stream has ended. Throws ErroDeDescompactacao on bad data, and on a
-  // file that ends inside its stream once what it held has been handed out.
-  // A request filled before the fault was found is handed out whole, and the
-  // fault ends the next one: what is kept then depends on the data alone, not
-  // on where the reads of the file happen to end.
-  std::size_t Ler(char* destino, std::size_t tamanho) {
-    produzidosNaFalha_ = 0;
-    if (!falha_.empty()) throw ErroDeDescompactacao(falha_);
-    if (fim_) return 0;
-    z_.next_out = reinterpret_cast<Bytef*>(destino);
-    z_.avail_out = static_cast<uInt>(tamanho);
-    while (z_.avail_out > 0) {
-      if (z_.avail_in == 0 && !esgotado_) {
-        std::size_t lidos = origem_.Ler(entrada_.data(), entrada_.size());
-        if (lidos == 0) {
-          esgotado_ = true;
-        } else {
-          lidoAlgo_ = true;
-          z_.next_in = reinterpret_cast<Bytef*>(entrada_.data());
-          z_.avail_in = static_cast<uInt>(lidos);
-        }
-      }
-      const uInt livreAntes = z_.avail_out;
-      int r = inflate(&z_, Z_NO_FLUSH);
-      if (r == Z_STREAM_END) {
-        fim_ = true;  // whatever follows the stream is never looked at
-        break;
-      }
-      // A fault, or a dictionary, which cannot be given: without one inflate
-      // makes no progress.
-      if (r == Z_NEED_DICT || (r < 0 && r != Z_BUF_ERROR)) {
-        std::string motivo = r == Z_NEED_DICT ? "fluxo zlib pede um dicionário" : MensagemZlib(z_, r);
-        if (z_.avail_out > 0) {
-          produzidosNaFalha_ = tamanho - z_.avail_out;
-          throw ErroDeDescompactacao(motivo);
-        }
-        falha_ = std::move(motivo);
-        break;
-      }
-      // With the file used up, inflate may still hold output (bits already
-      // taken in, the rest of a match); it is asked until it gives nothing.
-      if (esgotado_ && z_.avail_out == livreAntes) {
-        std::size_t produzidos = tamanho - z_.avail_out;
-        // An empty file restores to an empty file; any other file must
-        // hold its whole stream.
-        if (produzidos == 0 && lidoAlgo_) throw ErroDeDescompactacao("fluxo zlib incompleto");
-        return produzidos;
-      }
+// Inflates the one zlib stream of `entrada`, from its first byte, into
+// `saida`, in the shape of zlib's own example (zpipe): each read of the file
+// is inflated until it is used up, and each full buffer is written. The
+// buffer is a whole number of 1024-byte pieces, and on bad data the whole
+// pieces it holds before the fault go out too: a failed entry keeps exactly
+// the whole pieces inflated before the fault, wherever the reads end.
+void Inflar(ArquivoAberto& entrada, ArquivoAberto& saida) {
+  z_stream z{};
+  if (const int r = inflateInit2(&z, MAX_WBITS); r != Z_OK) LancarErroZlib(z, r);
+  struct Fim {
+    z_stream& z;
+    ~Fim() { inflateEnd(&z); }
+  } fim{z};
+  std::vector<char> lidos(kTamanhoEntrada), inflados(kPedido);
+  z.next_out = reinterpret_cast<Bytef*>(inflados.data());
+  z.avail_out = static_cast<uInt>(kPedido);
+  auto escrever = [&](std::size_t n) {
+    saida.EscreverTudo(inflados.data(), n);
+    z.next_out = reinterpret_cast<Bytef*>(inflados.data());
+    z.avail_out = static_cast<uInt>(kPedido);
+  };
+  const auto cheios = [&] { return kPedido - z.avail_out; };
+  // One call of inflate; true at the end of the stream (whatever follows it
+  // is never looked at). A dictionary cannot be given: the stream fails.
+  auto inflar = [&] {
+    const int r = inflate(&z, Z_NO_FLUSH);
+    if (r == Z_STREAM_END) {
+      escrever(cheios());
+      return true;
     }
-    return tamanho - z_.avail_out;
+    if (r == Z_NEED_DICT || (r < 0 && r != Z_BUF_ERROR)) {
+      const std::string motivo = r == Z_NEED_DICT ? "fluxo zlib pede um dicionário" : MensagemZlib(z, r);
+      escrever(cheios() / kPeca * kPeca);
+      throw ErroDeDescompactacao(motivo);
+    }
+    if (z.avail_out == 0) escrever(kPedido);
+    return false;
+  };
+
+  bool lidoAlgo = false;
+  for (std::size_t n; (n = entrada.Ler(lidos.data(), lidos.size())) > 0;) {
+    lidoAlgo = true;
+    z.next_in = reinterpret_cast<Bytef*>(lidos.data());
+    z.avail_in = static_cast<uInt>(n);
+    do {
+      if (inflar()) return;
+    } while (z.avail_in > 0);
   }
-
-  // How many bytes the request that failed on bad data had put in its
-  // destination before the fault; 0 for any other failure.
-  std::size_t ProduzidosNaFalha() const { return produzidosNaFalha_; }
-
-  void Liberar() {
-    if (iniciado_) inflateEnd(&z_);
-    iniciado_ = false;
+  // An empty file restores to an empty file.
+  if (!lidoAlgo) return;
+  // The file has ended: inflate may still hold output (bits already taken
+  // in, the rest of a match), and is asked until it gives nothing more.
+  for (;;) {
+    const uLong antes = z.total_out;
+    if (inflar()) return;
+    if (z.total_out == antes) break;
   }
-
- private:
-  ArquivoAberto& origem_;
-  std::vector<char> entrada_;
-  z_stream z_{};
-  bool iniciado_ = false;
-  bool lidoAlgo_ = false;
-  bool esgotado_ = false;  // the file has no byte left
-  std::string falha_;      // a fault found once its request was full, for the next one
-  std::size_t produzidosNaFalha_ = 0;
-  bool fim_ = false;
-};
+  // It ended inside its stream: what its bytes inflate to is kept.
+  escrever(cheios());
+  throw ErroDeDescompactacao("fluxo zlib incompleto");
+}
 
 // Restores one compacted file; false when any step fails. The restored file
-// is left as it stands then, holding every byte inflated before the request
-// that failed.
+// is left as it stands then.
 bool Restaurar(const NomeNativo& compactado, const NomeNativo& restaurado) {
   try {
     ArquivoAberto entrada = AbrirParaLeitura(compactado);
     ArquivoAberto saida = CriarParaEscrita(restaurado);
-    Inflador inflador(entrada);
-    std::vector<char> buffer(kPedido);
-    for (;;) {
-      std::size_t n = 0;
-      try {
-        n = inflador.Ler(buffer.data(), buffer.size());
-      } catch (const ErroDeDescompactacao&) {
-        // Every request before this one was full, a whole number of pieces:
-        // the whole pieces this one made before the fault are kept too.
-        saida.EscreverTudo(buffer.data(), inflador.ProduzidosNaFalha() / kPeca * kPeca);
-        throw;
-      }
-      if (n == 0) break;
-      saida.EscreverTudo(buffer.data(), n);
-    }
-    inflador.Liberar();
+    Inflar(entrada, saida);
     saida.Fechar();
     entrada.Fechar();
     return true;
