@@ -2,7 +2,7 @@
 // The one window of the program: two path fields with their browse buttons
 // and the command buttons, each bound to its command.
 
-#include "ArquivoTexto.h"
+#include "AmbienteDeTexto.h"
 #include "Avisos.h"
 
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 // The encrypt and decrypt file commands, without their window.
 
-#include "ArquivoTexto.h"
+#include "AmbienteDeTexto.h"
 #include "Avisos.h"
 
 #include <cstddef>

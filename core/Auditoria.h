@@ -3,7 +3,7 @@
 // characters that, deciphered with the audit key, give a whole number of
 // hundredths, shown as "Valor: " and the amount with two decimals.
 
-#include "ArquivoTexto.h"
+#include "AmbienteDeTexto.h"
 #include "Avisos.h"
 
 #include <cstdint>

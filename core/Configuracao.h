@@ -27,7 +27,7 @@
 // later file's key stand in silently. A missing file is skipped. Messages
 // name the setting or the file and the reason, never a value.
 
-#include "ArquivoTexto.h"
+#include "AmbienteDeTexto.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -4,7 +4,7 @@
 // binds each click to the matching call of ComandosDaJanela; nothing here
 // knows a toolkit.
 
-#include "ArquivoTexto.h"
+#include "AmbienteDeTexto.h"
 #include "Auditoria.h"
 #include "Avisos.h"
 

@@ -3,7 +3,7 @@
 // with their browse buttons and the command buttons, each bound to the
 // command that both windows share (Comandos.h).
 
-#include "ArquivoTexto.h"
+#include "AmbienteDeTexto.h"
 #include "Avisos.h"
 #include "DialogoAbrir.h"
 
