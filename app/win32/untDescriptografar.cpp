@@ -191,12 +191,14 @@ LRESULT CALLBACK ProcedimentoDoAplicativo(HWND janela, UINT mensagem, WPARAM w, 
                           reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams));
       break;
     case WM_SYSCOMMAND:
-      // Close on the taskbar button closes the main window.
-      if ((w & 0xFFF0) == SC_CLOSE) {
-        if (aplicativo && aplicativo->JanelaPrincipal) ::SendMessageW(aplicativo->JanelaPrincipal, WM_CLOSE, 0, 0);
-        return 0;
-      }
-      break;
+      if ((w & 0xFFF0) != SC_CLOSE) break;
+      [[fallthrough]];
+    case WM_CLOSE:
+      // Close on the taskbar button is the main window's to take: the
+      // system's own handling would destroy this window and the main window
+      // with it, even under a running command.
+      if (aplicativo && aplicativo->JanelaPrincipal) ::SendMessageW(aplicativo->JanelaPrincipal, WM_CLOSE, 0, 0);
+      return 0;
     case WM_ACTIVATE:
       // Activated through the taskbar button: the main window, or the box
       // that is open over it, takes the activation.
@@ -426,6 +428,40 @@ void TForm1::Mostrar() {
   ::SetFocus(edOriginal);
 }
 
+void TForm1::TrazerCaixaParaAFrente() {
+  // The application's window, whose last active popup the system keeps;
+  // the window itself when it has no owner. (GA_ROOTOWNER would stop here:
+  // it follows GetParent, which names the owner of pop-ups only.)
+  HWND raiz = Handle;
+  while (HWND dono = ::GetWindow(raiz, GW_OWNER)) raiz = dono;
+  if (::IsIconic(raiz)) ::ShowWindow(raiz, SW_RESTORE);
+  auto sobreAJanela = [this](HWND janela) {
+    if (!janela || janela == Handle || !::IsWindowVisible(janela) || !::IsWindowEnabled(janela)) return false;
+    while ((janela = ::GetWindow(janela, GW_OWNER)) != nullptr)
+      if (janela == Handle) return true;
+    return false;
+  };
+  HWND caixa = ::GetLastActivePopup(raiz);
+  if (!sobreAJanela(caixa)) {
+    // A box that was never active: the enabled one among this thread's.
+    struct Busca {
+      const decltype(sobreAJanela)& sobreAJanela;
+      HWND achada;
+    } busca{sobreAJanela, nullptr};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND janela, LPARAM l) -> BOOL {
+          auto* b = reinterpret_cast<Busca*>(l);
+          if (!b->sobreAJanela(janela)) return TRUE;
+          b->achada = janela;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&busca));
+    caixa = busca.achada;
+  }
+  if (caixa) ::SetForegroundWindow(caixa);
+}
+
 bool TForm1::TratarMensagem(MSG& mensagem) { return Handle && ::IsDialogMessageW(Handle, &mensagem); }
 
 std::u16string TForm1::Texto(HWND controle) {
@@ -515,8 +551,20 @@ LRESULT TForm1::Tratar(UINT mensagem, WPARAM w, LPARAM l) {
           return 0;
         }
       }
+      if ((w & 0xFFF0) == SC_CLOSE && !::IsWindowEnabled(Handle)) {
+        TrazerCaixaParaAFrente();
+        return 0;
+      }
       break;
     case WM_CLOSE:
+      // Disabled, the window is under a running command's box or file
+      // dialog: destroying it now would pull it from under that command.
+      // The box comes forward instead, as the system does when a disabled
+      // window is clicked; the command ends once it is answered.
+      if (!::IsWindowEnabled(Handle)) {
+        TrazerCaixaParaAFrente();
+        return 0;
+      }
       ::DestroyWindow(Handle);
       return 0;
     case WM_DESTROY:

@@ -28,7 +28,8 @@ class TApplication {
   TApplication& operator=(const TApplication&) = delete;
 
   HWND Handle;
-  // The main window, told to close when the taskbar button's Close is used.
+  // The main window, told to close when the taskbar button's Close is used
+  // (it refuses while a box is open over it).
   HWND JanelaPrincipal = nullptr;
 };
 
@@ -99,6 +100,8 @@ class TForm1 {
   static LRESULT CALLBACK Procedimento(HWND janela, UINT mensagem, WPARAM w, LPARAM l);
   LRESULT Tratar(UINT mensagem, WPARAM w, LPARAM l);
   void Clique(int id, HWND controle);
+  // The box or file dialog open over the window, made the foreground window.
+  void TrazerCaixaParaAFrente();
 
   HFONT fonte_ = nullptr;
   HFONT negrito_ = nullptr;
