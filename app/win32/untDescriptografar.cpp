@@ -6,6 +6,8 @@
 #include "Formulario.h"
 #include "SeparadoresDoLocal.h"
 
+#include <commctrl.h>
+
 #include <array>
 #include <optional>
 
@@ -388,6 +390,8 @@ TForm1::TForm1(HWND dono)
                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdDe(c.nome))), Instancia(),
                                       nullptr);
     ::SendMessageW(controle, WM_SETFONT, reinterpret_cast<WPARAM>(c.negrito ? negrito_ : fonte_), FALSE);
+    if (c.tipo == formulario::Tipo::Campo || c.tipo == formulario::Tipo::Botao)
+      ::SetWindowSubclass(controle, ProcedimentoDoControle, 0, reinterpret_cast<DWORD_PTR>(this));
     if (c.nome == "Label1") Label1 = controle;
     else if (c.nome == "Label2") Label2 = controle;
     else if (c.nome == "SpeedButton1") SpeedButton1 = controle;
@@ -493,6 +497,31 @@ void TForm1::Clique(int id, HWND controle) {
   else if (id == IdDe("Button3")) Button3Click(controle);
   else if (id == IdDe("Button4")) Button4Click(controle);
   else if (id == IdDe("Button5")) Button5Click(controle);
+}
+
+void TForm1::AcertarBotaoPadrao() {
+  // The window is no dialog: the dialog handling moves the default frame
+  // along Tab only, and a click or SetFocus left it on a button that had
+  // lost the focus. Only the focused button has it, none while a field has
+  // the focus, as Enter presses that button and nothing else (DM_GETDEFID).
+  HWND foco = ::GetFocus();
+  for (HWND botao : {Button1, Button2, Button3, Button4, Button5}) {
+    const LONG estilo = ::GetWindowLongW(botao, GWL_STYLE);
+    const LONG tipo = botao == foco ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    // The message takes every style of the button, not its kind alone.
+    if ((estilo & BS_TYPEMASK) != tipo)
+      ::SendMessageW(botao, BM_SETSTYLE, static_cast<WPARAM>((estilo & 0xFFFF & ~BS_TYPEMASK) | tipo), TRUE);
+  }
+}
+
+// The fields and buttons: each tells the window when it gets the focus,
+// whichever way it came (Tab, a click, SetFocus, the activation's return).
+LRESULT CALLBACK TForm1::ProcedimentoDoControle(HWND controle, UINT mensagem, WPARAM w, LPARAM l, UINT_PTR,
+                                                DWORD_PTR form) {
+  if (mensagem == WM_NCDESTROY) ::RemoveWindowSubclass(controle, ProcedimentoDoControle, 0);
+  const LRESULT resultado = ::DefSubclassProc(controle, mensagem, w, l);
+  if (mensagem == WM_SETFOCUS) reinterpret_cast<TForm1*>(form)->AcertarBotaoPadrao();
+  return resultado;
 }
 
 LRESULT CALLBACK TForm1::Procedimento(HWND janela, UINT mensagem, WPARAM w, LPARAM l) {

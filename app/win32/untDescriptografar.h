@@ -98,6 +98,10 @@ class TForm1 {
   class Notificacoes;
   class Ligacao;
   static LRESULT CALLBACK Procedimento(HWND janela, UINT mensagem, WPARAM w, LPARAM l);
+  static LRESULT CALLBACK ProcedimentoDoControle(HWND controle, UINT mensagem, WPARAM w, LPARAM l, UINT_PTR,
+                                                 DWORD_PTR form);
+  // BS_DEFPUSHBUTTON on the focused button alone.
+  void AcertarBotaoPadrao();
   LRESULT Tratar(UINT mensagem, WPARAM w, LPARAM l);
   void Clique(int id, HWND controle);
   // The box or file dialog open over the window, made the foreground window.
