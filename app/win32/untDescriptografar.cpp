@@ -201,6 +201,13 @@ LRESULT CALLBACK ProcedimentoDoAplicativo(HWND janela, UINT mensagem, WPARAM w, 
       // with it, even under a running command.
       if (aplicativo && aplicativo->JanelaPrincipal) ::SendMessageW(aplicativo->JanelaPrincipal, WM_CLOSE, 0, 0);
       return 0;
+    case WM_SIZE:
+      // Started minimised, the main window has not been shown yet: it
+      // comes with the application's first restore.
+      if (w == SIZE_RESTORED && aplicativo && aplicativo->JanelaPrincipal &&
+          !::IsWindowVisible(aplicativo->JanelaPrincipal))
+        ::ShowWindow(aplicativo->JanelaPrincipal, SW_SHOW);
+      break;
     case WM_ACTIVATE:
       // Activated through the taskbar button: the main window, or the box
       // that is open over it, takes the activation.
@@ -419,15 +426,41 @@ HWND TForm1::Controle(std::string_view nome) const {
   return id && Handle ? ::GetDlgItem(Handle, id) : nullptr;
 }
 
-void TForm1::Mostrar() {
-  // Centred on the screen; the design position is not used.
+void TForm1::Mostrar(int comoIniciar) {
+  // Centred on the screen; the design position is not used. Placed before
+  // it is shown, so a window started minimised or maximised is restored to
+  // it.
   RECT r;
   ::GetWindowRect(Handle, &r);
   const int largura = r.right - r.left;
   const int altura = r.bottom - r.top;
   ::SetWindowPos(Handle, nullptr, (::GetSystemMetrics(SM_CXSCREEN) - largura) / 2,
                  (::GetSystemMetrics(SM_CYSCREEN) - altura) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  ::ShowWindow(Handle, SW_SHOWNORMAL);
+  HWND dono = ::GetWindow(Handle, GW_OWNER);
+  // The system may take the process's first ShowWindow from the starting
+  // program's STARTUPINFO whatever it is given, so that first call goes to
+  // the window the show state is about.
+  switch (comoIniciar) {
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+    case SW_FORCEMINIMIZE: {
+      // Minimised is the application's taskbar button alone; the window
+      // shows when that is restored (TApplication). With no owner, the
+      // window itself.
+      const int minimizado = comoIniciar == SW_SHOWMINIMIZED ? SW_SHOWMINIMIZED : SW_SHOWMINNOACTIVE;
+      ::ShowWindow(dono ? dono : Handle, minimizado);
+      return;
+    }
+    default:
+      break;
+  }
+  // Any other state is a normal start: hidden would leave no way to the
+  // window, so a first call taken as hidden is made again.
+  const int estado = comoIniciar == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+  ::ShowWindow(Handle, estado);
+  if (!::IsWindowVisible(Handle)) ::ShowWindow(Handle, estado);
+  if (dono) ::ShowWindow(dono, SW_SHOWNOACTIVATE);
   ::UpdateWindow(Handle);
   ::SetFocus(edOriginal);
 }

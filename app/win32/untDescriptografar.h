@@ -42,8 +42,11 @@ class TForm1 {
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
 
-  // Shows the window centred on the screen, the caret in edOriginal.
-  void Mostrar();
+  // Shows the window centred on the screen, the caret in edOriginal, and
+  // its owner, in the show state the program was started with
+  // (`comoIniciar`, wWinMain's nCmdShow): minimised (the owner's taskbar
+  // button only, until it is restored), maximised, or else normal.
+  void Mostrar(int comoIniciar = SW_SHOWNORMAL);
 
   // The message loop's share: the dialog-message handling of Tab, Shift+Tab,
   // Space and Enter on a focused button. True when the message was handled.

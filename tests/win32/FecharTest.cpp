@@ -118,10 +118,6 @@ class FecharComCaixa : protected ComAplicativo, public JanelaTeste, public testi
     aplicativo.JanelaPrincipal = janela.Handle;
     janela.Principal = true;
   }
-  void SetUp() override {
-    ::ShowWindow(aplicativo.Handle, SW_SHOWNOACTIVATE);
-    JanelaTeste::SetUp();
-  }
   // Its end is the test's, not the end of a loop.
   void TearDown() override {
     janela.Principal = false;
