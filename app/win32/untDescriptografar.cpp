@@ -203,16 +203,23 @@ LRESULT CALLBACK ProcedimentoDoAplicativo(HWND janela, UINT mensagem, WPARAM w, 
       return 0;
     case WM_SIZE:
       // Started minimised, the main window has not been shown yet: it
-      // comes with the application's first restore.
+      // comes with the application's first restore, and takes the
+      // activation this window got before it was there.
       if (w == SIZE_RESTORED && aplicativo && aplicativo->JanelaPrincipal &&
-          !::IsWindowVisible(aplicativo->JanelaPrincipal))
+          !::IsWindowVisible(aplicativo->JanelaPrincipal)) {
         ::ShowWindow(aplicativo->JanelaPrincipal, SW_SHOW);
+        ::SetActiveWindow(aplicativo->JanelaPrincipal);
+      }
       break;
     case WM_ACTIVATE:
       // Activated through the taskbar button: the main window, or the box
       // that is open over it, takes the activation.
       if (LOWORD(w) != WA_INACTIVE) {
         HWND ultima = ::GetLastActivePopup(janela);
+        // None active yet (started minimised): the main window, once shown.
+        if (ultima == janela && aplicativo && aplicativo->JanelaPrincipal &&
+            ::IsWindowVisible(aplicativo->JanelaPrincipal))
+          ultima = aplicativo->JanelaPrincipal;
         if (ultima && ultima != janela && ::IsWindowEnabled(ultima)) ::SetActiveWindow(ultima);
       }
       return 0;

@@ -211,6 +211,14 @@ TEST(Programa, IniciaComoPedeQuemOInicia) {
         EXPECT_TRUE(::IsWindowVisible(janela));
         EXPECT_FALSE(::IsIconic(aplicativo));
         EXPECT_FALSE(::IsZoomed(janela));
+        // Active, the caret in edOriginal (the first field).
+        HWND edOriginal = ::FindWindowExW(janela, nullptr, L"Edit", nullptr);
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        for (int i = 0; i < 100 && !(::GetGUIThreadInfo(pi.dwThreadId, &info) && info.hwndFocus == edOriginal); ++i)
+          ::Sleep(50);
+        EXPECT_EQ(info.hwndActive, janela);
+        EXPECT_EQ(info.hwndFocus, edOriginal);
       }
       if (restauravel) {
         RECT r;
