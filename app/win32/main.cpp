@@ -1,5 +1,5 @@
 // Utilitário de Drelvano on Windows: the window and its message loop. No
-// command line is read.
+// command line is read; only the show state it is started with.
 
 #include "ArquivoTexto.h"
 #include "untDescriptografar.h"
@@ -8,7 +8,7 @@
 #include <commctrl.h>
 #include <objbase.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int nCmdShow) {
   // The modern file dialog needs a single-threaded apartment on this, the
   // one thread.
   const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
@@ -24,8 +24,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     Form1.Principal = true;
     aplicativo.JanelaPrincipal = Form1.Handle;
     if (!Form1.Handle) return 1;
-    ::ShowWindow(aplicativo.Handle, SW_SHOWNOACTIVATE);
-    Form1.Mostrar();
+    // As the starting program asks (STARTUPINFO's show state: `start /min`,
+    // `start /max`, a shortcut's "Run").
+    Form1.Mostrar(nCmdShow);
     // Closing the window (Sair, the close button, Alt+F4, the system menu)
     // ends the loop with 0.
     MSG mensagem;

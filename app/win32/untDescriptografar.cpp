@@ -6,6 +6,8 @@
 #include "Formulario.h"
 #include "SeparadoresDoLocal.h"
 
+#include <commctrl.h>
+
 #include <array>
 #include <optional>
 
@@ -191,10 +193,22 @@ LRESULT CALLBACK ProcedimentoDoAplicativo(HWND janela, UINT mensagem, WPARAM w, 
                           reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams));
       break;
     case WM_SYSCOMMAND:
-      // Close on the taskbar button closes the main window.
-      if ((w & 0xFFF0) == SC_CLOSE) {
-        if (aplicativo && aplicativo->JanelaPrincipal) ::SendMessageW(aplicativo->JanelaPrincipal, WM_CLOSE, 0, 0);
-        return 0;
+      if ((w & 0xFFF0) != SC_CLOSE) break;
+      [[fallthrough]];
+    case WM_CLOSE:
+      // Close on the taskbar button is the main window's to take: the
+      // system's own handling would destroy this window and the main window
+      // with it, even under a running command.
+      if (aplicativo && aplicativo->JanelaPrincipal) ::SendMessageW(aplicativo->JanelaPrincipal, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_SIZE:
+      // Started minimised, the main window has not been shown yet: it
+      // comes with the application's first restore, and takes the
+      // activation this window got before it was there.
+      if (w == SIZE_RESTORED && aplicativo && aplicativo->JanelaPrincipal &&
+          !::IsWindowVisible(aplicativo->JanelaPrincipal)) {
+        ::ShowWindow(aplicativo->JanelaPrincipal, SW_SHOW);
+        ::SetActiveWindow(aplicativo->JanelaPrincipal);
       }
       break;
     case WM_ACTIVATE:
@@ -202,6 +216,10 @@ LRESULT CALLBACK ProcedimentoDoAplicativo(HWND janela, UINT mensagem, WPARAM w, 
       // that is open over it, takes the activation.
       if (LOWORD(w) != WA_INACTIVE) {
         HWND ultima = ::GetLastActivePopup(janela);
+        // None active yet (started minimised): the main window, once shown.
+        if (ultima == janela && aplicativo && aplicativo->JanelaPrincipal &&
+            ::IsWindowVisible(aplicativo->JanelaPrincipal))
+          ultima = aplicativo->JanelaPrincipal;
         if (ultima && ultima != janela && ::IsWindowEnabled(ultima)) ::SetActiveWindow(ultima);
       }
       return 0;
@@ -386,6 +404,8 @@ TForm1::TForm1(HWND dono)
                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdDe(c.nome))), Instancia(),
                                       nullptr);
     ::SendMessageW(controle, WM_SETFONT, reinterpret_cast<WPARAM>(c.negrito ? negrito_ : fonte_), FALSE);
+    if (c.tipo == formulario::Tipo::Campo || c.tipo == formulario::Tipo::Botao)
+      ::SetWindowSubclass(controle, ProcedimentoDoControle, 0, reinterpret_cast<DWORD_PTR>(this));
     if (c.nome == "Label1") Label1 = controle;
     else if (c.nome == "Label2") Label2 = controle;
     else if (c.nome == "SpeedButton1") SpeedButton1 = controle;
@@ -413,17 +433,77 @@ HWND TForm1::Controle(std::string_view nome) const {
   return id && Handle ? ::GetDlgItem(Handle, id) : nullptr;
 }
 
-void TForm1::Mostrar() {
-  // Centred on the screen; the design position is not used.
+void TForm1::Mostrar(int comoIniciar) {
+  // Centred on the screen; the design position is not used. Placed before
+  // it is shown, so a window started minimised or maximised is restored to
+  // it.
   RECT r;
   ::GetWindowRect(Handle, &r);
   const int largura = r.right - r.left;
   const int altura = r.bottom - r.top;
   ::SetWindowPos(Handle, nullptr, (::GetSystemMetrics(SM_CXSCREEN) - largura) / 2,
                  (::GetSystemMetrics(SM_CYSCREEN) - altura) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  ::ShowWindow(Handle, SW_SHOWNORMAL);
+  HWND dono = ::GetWindow(Handle, GW_OWNER);
+  // The system may take the process's first ShowWindow from the starting
+  // program's STARTUPINFO whatever it is given, so that first call goes to
+  // the window the show state is about.
+  switch (comoIniciar) {
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+    case SW_FORCEMINIMIZE: {
+      // Minimised is the application's taskbar button alone; the window
+      // shows when that is restored (TApplication). With no owner, the
+      // window itself.
+      const int minimizado = comoIniciar == SW_SHOWMINIMIZED ? SW_SHOWMINIMIZED : SW_SHOWMINNOACTIVE;
+      ::ShowWindow(dono ? dono : Handle, minimizado);
+      return;
+    }
+    default:
+      break;
+  }
+  // Any other state is a normal start: hidden would leave no way to the
+  // window, so a first call taken as hidden is made again.
+  const int estado = comoIniciar == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+  ::ShowWindow(Handle, estado);
+  if (!::IsWindowVisible(Handle)) ::ShowWindow(Handle, estado);
+  if (dono) ::ShowWindow(dono, SW_SHOWNOACTIVATE);
   ::UpdateWindow(Handle);
   ::SetFocus(edOriginal);
+}
+
+void TForm1::TrazerCaixaParaAFrente() {
+  // The application's window, whose last active popup the system keeps;
+  // the window itself when it has no owner. (GA_ROOTOWNER would stop here:
+  // it follows GetParent, which names the owner of pop-ups only.)
+  HWND raiz = Handle;
+  while (HWND dono = ::GetWindow(raiz, GW_OWNER)) raiz = dono;
+  if (::IsIconic(raiz)) ::ShowWindow(raiz, SW_RESTORE);
+  auto sobreAJanela = [this](HWND janela) {
+    if (!janela || janela == Handle || !::IsWindowVisible(janela) || !::IsWindowEnabled(janela)) return false;
+    while ((janela = ::GetWindow(janela, GW_OWNER)) != nullptr)
+      if (janela == Handle) return true;
+    return false;
+  };
+  HWND caixa = ::GetLastActivePopup(raiz);
+  if (!sobreAJanela(caixa)) {
+    // A box that was never active: the enabled one among this thread's.
+    struct Busca {
+      const decltype(sobreAJanela)& sobreAJanela;
+      HWND achada;
+    } busca{sobreAJanela, nullptr};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND janela, LPARAM l) -> BOOL {
+          auto* b = reinterpret_cast<Busca*>(l);
+          if (!b->sobreAJanela(janela)) return TRUE;
+          b->achada = janela;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&busca));
+    caixa = busca.achada;
+  }
+  if (caixa) ::SetForegroundWindow(caixa);
 }
 
 bool TForm1::TratarMensagem(MSG& mensagem) { return Handle && ::IsDialogMessageW(Handle, &mensagem); }
@@ -457,6 +537,31 @@ void TForm1::Clique(int id, HWND controle) {
   else if (id == IdDe("Button3")) Button3Click(controle);
   else if (id == IdDe("Button4")) Button4Click(controle);
   else if (id == IdDe("Button5")) Button5Click(controle);
+}
+
+void TForm1::AcertarBotaoPadrao() {
+  // The window is no dialog: the dialog handling moves the default frame
+  // along Tab only, and a click or SetFocus left it on a button that had
+  // lost the focus. Only the focused button has it, none while a field has
+  // the focus, as Enter presses that button and nothing else (DM_GETDEFID).
+  HWND foco = ::GetFocus();
+  for (HWND botao : {Button1, Button2, Button3, Button4, Button5}) {
+    const LONG estilo = ::GetWindowLongW(botao, GWL_STYLE);
+    const LONG tipo = botao == foco ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    // The message takes every style of the button, not its kind alone.
+    if ((estilo & BS_TYPEMASK) != tipo)
+      ::SendMessageW(botao, BM_SETSTYLE, static_cast<WPARAM>((estilo & 0xFFFF & ~BS_TYPEMASK) | tipo), TRUE);
+  }
+}
+
+// The fields and buttons: each tells the window when it gets the focus,
+// whichever way it came (Tab, a click, SetFocus, the activation's return).
+LRESULT CALLBACK TForm1::ProcedimentoDoControle(HWND controle, UINT mensagem, WPARAM w, LPARAM l, UINT_PTR,
+                                                DWORD_PTR form) {
+  if (mensagem == WM_NCDESTROY) ::RemoveWindowSubclass(controle, ProcedimentoDoControle, 0);
+  const LRESULT resultado = ::DefSubclassProc(controle, mensagem, w, l);
+  if (mensagem == WM_SETFOCUS) reinterpret_cast<TForm1*>(form)->AcertarBotaoPadrao();
+  return resultado;
 }
 
 LRESULT CALLBACK TForm1::Procedimento(HWND janela, UINT mensagem, WPARAM w, LPARAM l) {
@@ -515,8 +620,20 @@ LRESULT TForm1::Tratar(UINT mensagem, WPARAM w, LPARAM l) {
           return 0;
         }
       }
+      if ((w & 0xFFF0) == SC_CLOSE && !::IsWindowEnabled(Handle)) {
+        TrazerCaixaParaAFrente();
+        return 0;
+      }
       break;
     case WM_CLOSE:
+      // Disabled, the window is under a running command's box or file
+      // dialog: destroying it now would pull it from under that command.
+      // The box comes forward instead, as the system does when a disabled
+      // window is clicked; the command ends once it is answered.
+      if (!::IsWindowEnabled(Handle)) {
+        TrazerCaixaParaAFrente();
+        return 0;
+      }
       ::DestroyWindow(Handle);
       return 0;
     case WM_DESTROY:

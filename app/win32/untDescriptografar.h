@@ -28,7 +28,8 @@ class TApplication {
   TApplication& operator=(const TApplication&) = delete;
 
   HWND Handle;
-  // The main window, told to close when the taskbar button's Close is used.
+  // The main window, told to close when the taskbar button's Close is used
+  // (it refuses while a box is open over it).
   HWND JanelaPrincipal = nullptr;
 };
 
@@ -41,8 +42,11 @@ class TForm1 {
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
 
-  // Shows the window centred on the screen, the caret in edOriginal.
-  void Mostrar();
+  // Shows the window centred on the screen, the caret in edOriginal, and
+  // its owner, in the show state the program was started with
+  // (`comoIniciar`, wWinMain's nCmdShow): minimised (the owner's taskbar
+  // button only, until it is restored), maximised, or else normal.
+  void Mostrar(int comoIniciar = SW_SHOWNORMAL);
 
   // The message loop's share: the dialog-message handling of Tab, Shift+Tab,
   // Space and Enter on a focused button. True when the message was handled.
@@ -97,8 +101,14 @@ class TForm1 {
   class Notificacoes;
   class Ligacao;
   static LRESULT CALLBACK Procedimento(HWND janela, UINT mensagem, WPARAM w, LPARAM l);
+  static LRESULT CALLBACK ProcedimentoDoControle(HWND controle, UINT mensagem, WPARAM w, LPARAM l, UINT_PTR,
+                                                 DWORD_PTR form);
+  // BS_DEFPUSHBUTTON on the focused button alone.
+  void AcertarBotaoPadrao();
   LRESULT Tratar(UINT mensagem, WPARAM w, LPARAM l);
   void Clique(int id, HWND controle);
+  // The box or file dialog open over the window, made the foreground window.
+  void TrazerCaixaParaAFrente();
 
   HFONT fonte_ = nullptr;
   HFONT negrito_ = nullptr;

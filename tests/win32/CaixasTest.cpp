@@ -102,6 +102,39 @@ TEST_F(CaixasWin32, ModaisSobreAJanelaComTituloEEnterNoOkPadrao) {
   }
 }
 
+TEST_F(CaixasWin32, DepoisDoAvisoSoOBotaoComFocoTemAMolduraPadrao) {
+  const std::vector<HWND> botoes{janela.Button1, janela.Button2, janela.Button3, janela.Button4, janela.Button5};
+  auto comMoldura = [&] {
+    std::vector<HWND> achados;
+    for (HWND b : botoes)
+      if ((::GetWindowLongW(b, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) achados.push_back(b);
+    return achados;
+  };
+  while (::GetFocus() != janela.Button4) Tecla(VK_TAB);
+  ASSERT_EQ(comMoldura(), std::vector{janela.Button4});
+  // A click on "Valor Auditoria" with an empty path: the button takes the
+  // focus and the frame, the warning shows, then the caret goes back to
+  // edOriginal.
+  Caixas::Gravar(nullptr);
+  Vista vista;
+  std::vector<HWND> comMolduraNaCaixa;
+  std::thread observador([&, linha = ::GetCurrentThreadId()] {
+    for (int i = 0; i < 200 && !DialogoVisivelDoProcesso(); ++i) ::Sleep(50);
+    comMolduraNaCaixa = comMoldura();
+    Observar(linha, VK_RETURN, vista);
+  });
+  ::SendMessageW(janela.Button5, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+  ::SendMessageW(janela.Button5, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+  observador.join();
+  Caixas::Gravar(&caixas);
+  Processar();
+  ASSERT_TRUE(vista.abriu);
+  EXPECT_EQ(vista.titulo, L"Warning");
+  EXPECT_EQ(comMolduraNaCaixa, std::vector{janela.Button5});
+  EXPECT_EQ(::GetFocus(), janela.edOriginal);
+  EXPECT_EQ(comMoldura(), std::vector<HWND>{});
+}
+
 TEST_F(CaixasWin32, EscapeFechaCadaCaixa) {
   if (SobWine())
     GTEST_SKIP() << "Wine's boxes do not reliably take a key sent to them (its task dialogs never); "

@@ -57,6 +57,11 @@ inline std::u16string U16(const wchar_t* texto) {
 
 class JanelaTeste : public ComPasta {
  protected:
+  JanelaTeste() = default;
+  // The window owned by `dono`, as the program owns it by the application's
+  // window.
+  explicit JanelaTeste(HWND dono) : janela(dono) {}
+
   void SetUp() override {
     ComPasta::SetUp();
     ASSERT_NE(janela.Handle, nullptr);

@@ -6,6 +6,7 @@
 #include "Wine.h"
 #include "Zlib.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -146,6 +147,60 @@ TEST_F(JanelaWin32, TabSegueAOrdemDaTabelaEShiftTabVolta) {
     Tecla(VK_TAB, true);
     EXPECT_EQ(::GetFocus(), esperados[i]) << i;
   }
+}
+
+TEST_F(JanelaWin32, SoOBotaoComFocoTemAMolduraPadraoENenhumComFocoNumCampo) {
+  const std::vector<HWND> botoes{janela.Button1, janela.Button2, janela.Button3, janela.Button4, janela.Button5};
+  auto comMoldura = [&] {
+    std::vector<HWND> achados;
+    for (HWND b : botoes)
+      if ((::GetWindowLongW(b, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) achados.push_back(b);
+    return achados;
+  };
+  auto esperados = [&] {
+    HWND foco = ::GetFocus();
+    return std::find(botoes.begin(), botoes.end(), foco) != botoes.end() ? std::vector<HWND>{foco}
+                                                                         : std::vector<HWND>{};
+  };
+  const std::size_t n = f::OrdemDeTab().size();
+  for (std::size_t i = 0; i < 2 * n; ++i) {
+    Tecla(VK_TAB, i >= n);
+    EXPECT_EQ(comMoldura(), esperados()) << (i >= n ? "Shift+Tab " : "Tab ") << i % n;
+  }
+  // The focus moved without Tab: a click into "Arquivo de resultado" after
+  // Tab to "Criptografar", then SetFocus on a button and on a field.
+  while (::GetFocus() != janela.Button4) Tecla(VK_TAB);
+  ASSERT_EQ(comMoldura(), std::vector{janela.Button4});
+  const struct {
+    const char* passo;
+    HWND alvo;
+    bool clique;
+    std::vector<HWND> comMoldura;
+  } passos[] = {
+      {"clique em edDescript", janela.edDescript, true, {}},
+      {"SetFocus em Sair", janela.Button2, false, {janela.Button2}},
+      {"SetFocus em Zupreta!", janela.Button3, false, {janela.Button3}},
+      {"SetFocus em edOriginal", janela.edOriginal, false, {}},
+      {"clique em edDescript", janela.edDescript, true, {}},
+  };
+  for (const auto& p : passos) {
+    if (p.clique) {
+      ::SendMessageW(p.alvo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+      ::SendMessageW(p.alvo, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    } else {
+      ::SetFocus(p.alvo);
+    }
+    Processar();
+    ASSERT_EQ(::GetFocus(), p.alvo) << p.passo;
+    EXPECT_EQ(comMoldura(), p.comMoldura) << p.passo;
+  }
+  // Enter still presses only the focused button, and nothing from a field.
+  Tecla(VK_RETURN);
+  EXPECT_TRUE(caixas.empty());
+  ::SetFocus(janela.Button5);
+  Tecla(VK_RETURN);
+  EXPECT_EQ(caixas, (std::vector{Caixas::Caixa{u"Warning", Caixas::Icone::Aviso, u"Arquivo não encontrado."}}));
+  EXPECT_EQ(comMoldura(), std::vector<HWND>{});
 }
 
 TEST_F(JanelaWin32, EspacoEEnterPressionamOBotaoComFocoMasEnterNoCampoNao) {

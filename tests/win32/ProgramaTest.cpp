@@ -3,11 +3,13 @@
 
 #include "Formulario.h"
 #include "Sistema.h"
+#include "Wine.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -111,6 +113,133 @@ HWND JanelaDoProcesso(DWORD processo) {
     ::Sleep(50);
   }
   return nullptr;
+}
+
+// The window of `classe` that `processo` has made, shown or not.
+HWND JanelaDaClasse(DWORD processo, const wchar_t* classe) {
+  HWND janela = nullptr;
+  while ((janela = ::FindWindowExW(nullptr, janela, classe, nullptr)) != nullptr) {
+    DWORD dono = 0;
+    ::GetWindowThreadProcessId(janela, &dono);
+    if (dono == processo) return janela;
+  }
+  return nullptr;
+}
+
+// The restored placement in screen coordinates (GetWindowPlacement gives
+// those of the work area).
+RECT PosicaoNormal(HWND janela) {
+  WINDOWPLACEMENT p{};
+  p.length = sizeof p;
+  ::GetWindowPlacement(janela, &p);
+  RECT area{};
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  ::OffsetRect(&p.rcNormalPosition, area.left, area.top);
+  return p.rcNormalPosition;
+}
+
+// Centred on the screen, of the size that holds a client area of 670 x 131.
+void EsperarCentradaDoTamanhoDoProjeto(const RECT& r) {
+  RECT esperado{0, 0, formulario::kLarguraDaArea, formulario::kAlturaDaArea};
+  ::AdjustWindowRectEx(&esperado, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, FALSE, 0);
+  EXPECT_EQ(r.right - r.left, esperado.right - esperado.left);
+  EXPECT_EQ(r.bottom - r.top, esperado.bottom - esperado.top);
+  EXPECT_LE(std::abs((r.left + r.right) / 2 - ::GetSystemMetrics(SM_CXSCREEN) / 2), 1);
+  EXPECT_LE(std::abs((r.top + r.bottom) / 2 - ::GetSystemMetrics(SM_CYSCREEN) / 2), 1);
+}
+
+TEST(Programa, IniciaComoPedeQuemOInicia) {
+  // `start /min`, `start /max` and a shortcut's "Run" give the show state in
+  // STARTUPINFO; a plain start gives none.
+  const struct {
+    const char* nome;
+    bool comEstado;
+    WORD estado;
+    bool minimizado;
+    bool maximizado;
+  } casos[] = {
+      {"SW_SHOWMINNOACTIVE", true, SW_SHOWMINNOACTIVE, true, false},
+      {"SW_SHOWMINIMIZED", true, SW_SHOWMINIMIZED, true, false},
+      {"SW_SHOWMAXIMIZED", true, SW_SHOWMAXIMIZED, false, true},
+      {"SW_SHOWNORMAL", true, SW_SHOWNORMAL, false, false},
+      {"nenhum", false, 0, false, false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::wstring linha = L"\"" + Executavel() + L"\"";
+    STARTUPINFOW inicio{};
+    inicio.cb = sizeof inicio;
+    if (c.comEstado) {
+      inicio.dwFlags = STARTF_USESHOWWINDOW;
+      inicio.wShowWindow = c.estado;
+    }
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(::CreateProcessW(nullptr, linha.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &inicio, &pi));
+    // Shown once the program waits in its message loop.
+    EXPECT_EQ(::WaitForInputIdle(pi.hProcess, 20000), 0u);
+    HWND aplicativo = nullptr;
+    HWND janela = nullptr;
+    for (int i = 0; i < 300 && !(aplicativo && janela && ::IsWindowVisible(aplicativo)); ++i, ::Sleep(50)) {
+      aplicativo = JanelaDaClasse(pi.dwProcessId, L"TApplication");
+      janela = JanelaDaClasse(pi.dwProcessId, L"TForm1");
+    }
+    EXPECT_TRUE(aplicativo && janela && ::IsWindowVisible(aplicativo));
+    if (aplicativo && janela) {
+      // Minimised, it is the application's taskbar button; the window
+      // shows when that is restored.
+      EXPECT_EQ(::IsIconic(aplicativo) != FALSE, c.minimizado);
+      EXPECT_EQ(::IsWindowVisible(janela) != FALSE, !c.minimizado);
+      EXPECT_FALSE(::IsIconic(janela));
+      EXPECT_EQ(::IsZoomed(janela) != FALSE, c.maximizado);
+      // Maximised, where it is restored to is Windows's to check: on a
+      // display without a window manager Wine reads another process's
+      // maximised window's placement as where it is now, and a restored
+      // window can stay maximised for it.
+      const bool restauravel = !c.maximizado || !SobWine();
+      if (restauravel) {
+        SCOPED_TRACE("GetWindowPlacement");
+        EsperarCentradaDoTamanhoDoProjeto(PosicaoNormal(janela));
+      }
+      if (c.maximizado && restauravel) {
+        ::PostMessageW(janela, WM_SYSCOMMAND, SC_RESTORE, 0);
+        for (int i = 0; i < 300 && ::IsZoomed(janela); ++i) ::Sleep(50);
+        EXPECT_FALSE(::IsZoomed(janela));
+      }
+      if (c.minimizado) {
+        ::PostMessageW(aplicativo, WM_SYSCOMMAND, SC_RESTORE, 0);
+        for (int i = 0; i < 300 && !::IsWindowVisible(janela); ++i) ::Sleep(50);
+        EXPECT_TRUE(::IsWindowVisible(janela));
+        EXPECT_FALSE(::IsIconic(aplicativo));
+        EXPECT_FALSE(::IsZoomed(janela));
+        // Active, the caret in edOriginal (the first field).
+        HWND edOriginal = ::FindWindowExW(janela, nullptr, L"Edit", nullptr);
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        for (int i = 0; i < 100 && !(::GetGUIThreadInfo(pi.dwThreadId, &info) && info.hwndFocus == edOriginal); ++i)
+          ::Sleep(50);
+        EXPECT_EQ(info.hwndActive, janela);
+        EXPECT_EQ(info.hwndFocus, edOriginal);
+      }
+      if (restauravel) {
+        RECT r;
+        ::GetWindowRect(janela, &r);
+        EsperarCentradaDoTamanhoDoProjeto(r);
+        RECT area;
+        ::GetClientRect(janela, &area);
+        EXPECT_EQ(area.right, formulario::kLarguraDaArea);
+        EXPECT_EQ(area.bottom, formulario::kAlturaDaArea);
+      }
+      ::PostMessageW(janela, WM_CLOSE, 0, 0);
+    }
+    const DWORD espera = ::WaitForSingleObject(pi.hProcess, 20000);
+    if (espera != WAIT_OBJECT_0) ::TerminateProcess(pi.hProcess, 99);
+    EXPECT_EQ(espera, WAIT_OBJECT_0);
+    DWORD codigo = 99;
+    ::GetExitCodeProcess(pi.hProcess, &codigo);
+    EXPECT_EQ(codigo, 0u);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+  }
 }
 
 TEST(Programa, SairFecharEAltF4TerminamComCodigo0) {
