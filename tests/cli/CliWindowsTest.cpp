@@ -329,6 +329,11 @@ const Modo kPartilhas[] = {{"nenhuma", 0},
                            {"leitura+escrita", FILE_SHARE_READ | FILE_SHARE_WRITE},
                            {"todas", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}};
 
+// drelvano-cli run to its end with `saida` as its standard output.
+Saida ComSaida(HANDLE saida, const std::vector<std::string>& args) {
+  return Processo(Inicio{LinhaDeComando(Largos(args)), nullptr, saida}).Esperar();
+}
+
 class CliWindowsComArquivos : public CliWindows {
  protected:
   void SetUp() override {
@@ -356,10 +361,7 @@ TEST_F(CliWindowsComArquivos, FluxoPadraoEmArquivoDeQualquerModo) {
       if (escreve) {  // criptografar small.txt - > out.txt
         HANDLE h = AbrirComo(pasta_ / "out.txt", acesso.valor, partilha.valor, CREATE_ALWAYS);
         ASSERT_NE(h, INVALID_HANDLE_VALUE);
-        Saida s = Processo(Inicio{LinhaDeComando(Largos({"--configuracao", cfg_, "criptografar",
-                                                         Caminho("small.txt"), "-"})),
-                                  nullptr, h})
-                      .Esperar();
+        Saida s = ComSaida(h, {"--configuracao", cfg_, "criptografar", Caminho("small.txt"), "-"});
         ::CloseHandle(h);
         EXPECT_EQ(s.codigo, 0u) << s.err;
         EXPECT_EQ(s.err, "Arquivo Criptografado.\n");
@@ -379,10 +381,7 @@ TEST_F(CliWindowsComArquivos, FluxoPadraoEmArquivoDeQualquerModo) {
       {  // criptografar f.txt - >> f.txt
         HANDLE h = AbrirComo(pasta_ / "f.txt", acesso.valor, partilha.valor, OPEN_EXISTING);
         ASSERT_NE(h, INVALID_HANDLE_VALUE);
-        Saida s = Processo(Inicio{LinhaDeComando(Largos({"--configuracao", cfg_, "criptografar",
-                                                         Caminho("f.txt"), "-"})),
-                                  nullptr, h})
-                      .Esperar();
+        Saida s = ComSaida(h, {"--configuracao", cfg_, "criptografar", Caminho("f.txt"), "-"});
         ::CloseHandle(h);
         EXPECT_EQ(s.codigo, 1u);
         EXPECT_EQ(s.err, "I/O error 32.\n");
@@ -466,9 +465,7 @@ TEST_F(CliWindowsComArquivos, LinhaRecusadaSaiDaSaidaPadrao) {
   Gravar(pasta_ / "in.txt", std::string(kPequeno) + longa + "\xFF\r\nfim\r\n");
   HANDLE h = AbrirComo(pasta_ / "out.txt", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  Saida s = Processo(Inicio{LinhaDeComando(Largos({"--configuracao", cfg_, "criptografar", Caminho("in.txt"), "-"})),
-                            nullptr, h})
-                .Esperar();
+  Saida s = ComSaida(h, {"--configuracao", cfg_, "criptografar", Caminho("in.txt"), "-"});
   ::CloseHandle(h);
   EXPECT_EQ(s.codigo, 1u);
   EXPECT_TRUE(s.err.starts_with("A linha 3 do arquivo original")) << s.err;

@@ -104,12 +104,7 @@ TEST_F(CaixasWin32, ModaisSobreAJanelaComTituloEEnterNoOkPadrao) {
 
 TEST_F(CaixasWin32, DepoisDoAvisoSoOBotaoComFocoTemAMolduraPadrao) {
   const std::vector<HWND> botoes{janela.Button1, janela.Button2, janela.Button3, janela.Button4, janela.Button5};
-  auto comMoldura = [&] {
-    std::vector<HWND> achados;
-    for (HWND b : botoes)
-      if ((::GetWindowLongW(b, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) achados.push_back(b);
-    return achados;
-  };
+  auto comMoldura = [&] { return ComMolduraPadrao(botoes); };
   while (::GetFocus() != janela.Button4) Tecla(VK_TAB);
   ASSERT_EQ(comMoldura(), std::vector{janela.Button4});
   // A click on "Valor Auditoria" with an empty path: the button takes the

@@ -51,6 +51,14 @@ inline HWND DialogoVisivelDoProcesso() {
   return busca.achada;
 }
 
+// Those of `botoes` that show the default-button frame.
+inline std::vector<HWND> ComMolduraPadrao(const std::vector<HWND>& botoes) {
+  std::vector<HWND> achados;
+  for (HWND b : botoes)
+    if ((::GetWindowLongW(b, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) achados.push_back(b);
+  return achados;
+}
+
 inline std::u16string U16(const wchar_t* texto) {
   return std::u16string(reinterpret_cast<const char16_t*>(texto));
 }

@@ -151,12 +151,7 @@ TEST_F(JanelaWin32, TabSegueAOrdemDaTabelaEShiftTabVolta) {
 
 TEST_F(JanelaWin32, SoOBotaoComFocoTemAMolduraPadraoENenhumComFocoNumCampo) {
   const std::vector<HWND> botoes{janela.Button1, janela.Button2, janela.Button3, janela.Button4, janela.Button5};
-  auto comMoldura = [&] {
-    std::vector<HWND> achados;
-    for (HWND b : botoes)
-      if ((::GetWindowLongW(b, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) achados.push_back(b);
-    return achados;
-  };
+  auto comMoldura = [&] { return ComMolduraPadrao(botoes); };
   auto esperados = [&] {
     HWND foco = ::GetFocus();
     return std::find(botoes.begin(), botoes.end(), foco) != botoes.end() ? std::vector<HWND>{foco}

@@ -46,6 +46,19 @@ struct Grupo {
 };
 #pragma pack(pop)
 
+// The started program ends by itself within 20 s, with exit code 0; its
+// handles are closed.
+void EsperarFimComCodigo0(PROCESS_INFORMATION& pi) {
+  const DWORD espera = ::WaitForSingleObject(pi.hProcess, 20000);
+  if (espera != WAIT_OBJECT_0) ::TerminateProcess(pi.hProcess, 99);
+  EXPECT_EQ(espera, WAIT_OBJECT_0);
+  DWORD codigo = 99;
+  ::GetExitCodeProcess(pi.hProcess, &codigo);
+  EXPECT_EQ(codigo, 0u);
+  ::CloseHandle(pi.hThread);
+  ::CloseHandle(pi.hProcess);
+}
+
 TEST(Programa, IconeMAINICONDe32x32Em16Cores) {
   Modulo m;
   ASSERT_NE(m.h, nullptr);
@@ -231,14 +244,7 @@ TEST(Programa, IniciaComoPedeQuemOInicia) {
       }
       ::PostMessageW(janela, WM_CLOSE, 0, 0);
     }
-    const DWORD espera = ::WaitForSingleObject(pi.hProcess, 20000);
-    if (espera != WAIT_OBJECT_0) ::TerminateProcess(pi.hProcess, 99);
-    EXPECT_EQ(espera, WAIT_OBJECT_0);
-    DWORD codigo = 99;
-    ::GetExitCodeProcess(pi.hProcess, &codigo);
-    EXPECT_EQ(codigo, 0u);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
+    EsperarFimComCodigo0(pi);
   }
 }
 
@@ -263,14 +269,7 @@ TEST(Programa, SairFecharEAltF4TerminamComCodigo0) {
         case Modo::MenuDoSistema: ::PostMessageW(janela, WM_SYSCOMMAND, SC_CLOSE, 0); break;
       }
     }
-    const DWORD espera = ::WaitForSingleObject(pi.hProcess, 20000);
-    if (espera != WAIT_OBJECT_0) ::TerminateProcess(pi.hProcess, 99);
-    EXPECT_EQ(espera, WAIT_OBJECT_0);
-    DWORD codigo = 99;
-    ::GetExitCodeProcess(pi.hProcess, &codigo);
-    EXPECT_EQ(codigo, 0u);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
+    EsperarFimComCodigo0(pi);
   }
 }
 
