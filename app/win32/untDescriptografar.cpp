@@ -32,6 +32,37 @@ int IdDe(std::string_view nome) {
   return 0;
 }
 
+// What each control of the layout table is to the window: its member, and
+// its click handler where it has one. Entry i is the layout's control i, and
+// its id is kPrimeiroId + i.
+struct Membro {
+  std::string_view nome;
+  HWND TForm1::*controle;
+  void (TForm1::*clique)(HWND);
+};
+
+constexpr std::array<Membro, formulario::kControles.size()> kMembros{{
+    {"Label1", &TForm1::Label1, nullptr},
+    {"Label2", &TForm1::Label2, nullptr},
+    {"SpeedButton1", &TForm1::SpeedButton1, &TForm1::SpeedButton1Click},
+    {"SpeedButton2", &TForm1::SpeedButton2, &TForm1::SpeedButton2Click},
+    {"Bevel1", &TForm1::Bevel1, nullptr},
+    {"edOriginal", &TForm1::edOriginal, nullptr},
+    {"edDescript", &TForm1::edDescript, nullptr},
+    {"Button1", &TForm1::Button1, &TForm1::Button1Click},
+    {"Button2", &TForm1::Button2, &TForm1::Button2Click},
+    {"Button3", &TForm1::Button3, &TForm1::Button3Click},
+    {"Button4", &TForm1::Button4, &TForm1::Button4Click},
+    {"Button5", &TForm1::Button5, &TForm1::Button5Click},
+}};
+
+constexpr bool NaOrdemDoFormulario() {
+  for (std::size_t i = 0; i < kMembros.size(); ++i)
+    if (kMembros[i].nome != formulario::kControles[i].nome) return false;
+  return true;
+}
+static_assert(NaOrdemDoFormulario(), "kMembros follows the layout table, name by name");
+
 HICON IconePrincipal() {
   return static_cast<HICON>(::LoadImageW(Instancia(), L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
 }
@@ -201,7 +232,8 @@ TForm1::TForm1(HWND dono)
 
   // In the table's order, which is also the order Tab takes: every control
   // that takes the focus comes after the ones before it in Tab order.
-  for (const formulario::Controle& c : formulario::kControles) {
+  for (std::size_t i = 0; i < formulario::kControles.size(); ++i) {
+    const formulario::Controle& c = formulario::kControles[i];
     const wchar_t* classe = L"STATIC";
     DWORD estiloDoControle = WS_CHILD | WS_VISIBLE;
     DWORD estendido = 0;
@@ -238,25 +270,14 @@ TForm1::TForm1(HWND dono)
         estiloDoControle |= WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON;
         break;
     }
+    const int id = kPrimeiroId + static_cast<int>(i);
     HWND controle = ::CreateWindowExW(estendido, classe, texto.c_str(), estiloDoControle, esquerda, c.topo,
-                                      largura, c.altura, Handle,
-                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdDe(c.nome))), Instancia(),
-                                      nullptr);
+                                      largura, c.altura, Handle, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                      Instancia(), nullptr);
     ::SendMessageW(controle, WM_SETFONT, reinterpret_cast<WPARAM>(c.negrito ? negrito_ : fonte_), FALSE);
     if (c.tipo == formulario::Tipo::Campo || c.tipo == formulario::Tipo::Botao)
       ::SetWindowSubclass(controle, ProcedimentoDoControle, 0, reinterpret_cast<DWORD_PTR>(this));
-    if (c.nome == "Label1") Label1 = controle;
-    else if (c.nome == "Label2") Label2 = controle;
-    else if (c.nome == "SpeedButton1") SpeedButton1 = controle;
-    else if (c.nome == "SpeedButton2") SpeedButton2 = controle;
-    else if (c.nome == "Bevel1") Bevel1 = controle;
-    else if (c.nome == "edOriginal") edOriginal = controle;
-    else if (c.nome == "edDescript") edDescript = controle;
-    else if (c.nome == "Button1") Button1 = controle;
-    else if (c.nome == "Button2") Button2 = controle;
-    else if (c.nome == "Button3") Button3 = controle;
-    else if (c.nome == "Button4") Button4 = controle;
-    else if (c.nome == "Button5") Button5 = controle;
+    this->*kMembros[i].controle = controle;
   }
   focoSalvo_ = edOriginal;
 }
@@ -369,13 +390,8 @@ void TForm1::Button4Click(HWND /*Sender*/) { comandos_->Criptografar(); }
 void TForm1::Button5Click(HWND /*Sender*/) { comandos_->ValorAuditoria(); }
 
 void TForm1::Clique(int id, HWND controle) {
-  if (id == IdDe("Button1")) Button1Click(controle);
-  else if (id == IdDe("Button2")) Button2Click(controle);
-  else if (id == IdDe("SpeedButton1")) SpeedButton1Click(controle);
-  else if (id == IdDe("SpeedButton2")) SpeedButton2Click(controle);
-  else if (id == IdDe("Button3")) Button3Click(controle);
-  else if (id == IdDe("Button4")) Button4Click(controle);
-  else if (id == IdDe("Button5")) Button5Click(controle);
+  if (id < kPrimeiroId || id >= kPrimeiroId + static_cast<int>(kMembros.size())) return;
+  if (auto clique = kMembros[static_cast<std::size_t>(id - kPrimeiroId)].clique) (this->*clique)(controle);
 }
 
 void TForm1::AcertarBotaoPadrao() {
