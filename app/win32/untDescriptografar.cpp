@@ -3,6 +3,7 @@
 #include "Caixas.h"
 #include "Comandos.h"
 #include "Configuracao.h"
+#include "Controles.h"
 #include "Formulario.h"
 #include "SeparadoresDoLocal.h"
 
@@ -17,9 +18,6 @@ namespace {
 
 constexpr wchar_t kClasseDaJanela[] = L"TForm1";
 constexpr wchar_t kClasseDoAplicativo[] = L"TApplication";
-constexpr wchar_t kClasseDoBotaoDePasta[] = L"TSpeedButton";
-constexpr wchar_t kClasseDoChanfro[] = L"TBevel";
-constexpr wchar_t kPropriedadeDaFonte[] = L"DrelvanoFonte";
 // Control ids start above IDOK and IDCANCEL, which the dialog-message
 // handling sends for Enter and Escape: no control answers them.
 constexpr int kPrimeiroId = 100;
@@ -34,155 +32,39 @@ int IdDe(std::string_view nome) {
   return 0;
 }
 
-HICON IconePrincipal() {
-  return static_cast<HICON>(::LoadImageW(Instancia(), L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
-}
-
-// The browse buttons: raised, never focused, the folder picture centred with
-// its bottom-left colour transparent. A BUTTON control would take the focus
-// when clicked.
-struct EstadoDoBotaoDePasta {
-  bool capturado = false;
-  bool afundado = false;
+// What each control of the layout table is to the window: its member, and
+// its click handler where it has one. Entry i is the layout's control i, and
+// its id is kPrimeiroId + i.
+struct Membro {
+  std::string_view nome;
+  HWND TForm1::*controle;
+  void (TForm1::*clique)(HWND);
 };
 
-HBITMAP FiguraDaPasta() {
-  static const HBITMAP figura = static_cast<HBITMAP>(
-      ::LoadImageW(Instancia(), L"PASTA", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-  return figura;
-}
+constexpr std::array<Membro, formulario::kControles.size()> kMembros{{
+    {"Label1", &TForm1::Label1, nullptr},
+    {"Label2", &TForm1::Label2, nullptr},
+    {"SpeedButton1", &TForm1::SpeedButton1, &TForm1::SpeedButton1Click},
+    {"SpeedButton2", &TForm1::SpeedButton2, &TForm1::SpeedButton2Click},
+    {"Bevel1", &TForm1::Bevel1, nullptr},
+    {"edOriginal", &TForm1::edOriginal, nullptr},
+    {"edDescript", &TForm1::edDescript, nullptr},
+    {"Button1", &TForm1::Button1, &TForm1::Button1Click},
+    {"Button2", &TForm1::Button2, &TForm1::Button2Click},
+    {"Button3", &TForm1::Button3, &TForm1::Button3Click},
+    {"Button4", &TForm1::Button4, &TForm1::Button4Click},
+    {"Button5", &TForm1::Button5, &TForm1::Button5Click},
+}};
 
-void DesenharBotaoDePasta(HWND botao, HDC dc, bool afundado) {
-  RECT area;
-  ::GetClientRect(botao, &area);
-  ::DrawFrameControl(dc, &area, DFC_BUTTON, DFCS_BUTTONPUSH | (afundado ? DFCS_PUSHED : 0));
-  HBITMAP figura = FiguraDaPasta();
-  if (!figura) return;
-  HDC memoria = ::CreateCompatibleDC(dc);
-  HGDIOBJ antiga = ::SelectObject(memoria, figura);
-  const int lado = formulario::kLadoDaFigura;
-  const COLORREF transparente = ::GetPixel(memoria, 0, lado - 1);
-  const int deslocado = afundado ? 1 : 0;
-  const int x = (area.right - lado) / 2 + deslocado;
-  const int y = (area.bottom - lado) / 2 + deslocado;
-  ::GdiTransparentBlt(dc, x, y, lado, lado, memoria, 0, 0, lado, lado, transparente);
-  ::SelectObject(memoria, antiga);
-  ::DeleteDC(memoria);
+constexpr bool NaOrdemDoFormulario() {
+  for (std::size_t i = 0; i < kMembros.size(); ++i)
+    if (kMembros[i].nome != formulario::kControles[i].nome) return false;
+  return true;
 }
+static_assert(NaOrdemDoFormulario(), "kMembros follows the layout table, name by name");
 
-// The drawn controls keep the window's font as the system's controls do,
-// though they write no text with it.
-bool TratarFonte(HWND controle, UINT mensagem, WPARAM w, LRESULT& resultado) {
-  if (mensagem == WM_SETFONT) {
-    ::SetPropW(controle, kPropriedadeDaFonte, reinterpret_cast<HANDLE>(w));
-    resultado = 0;
-    return true;
-  }
-  if (mensagem == WM_GETFONT) {
-    resultado = reinterpret_cast<LRESULT>(::GetPropW(controle, kPropriedadeDaFonte));
-    return true;
-  }
-  if (mensagem == WM_NCDESTROY) ::RemovePropW(controle, kPropriedadeDaFonte);
-  return false;
-}
-
-// Bevel1: one etched horizontal line along its top edge, a shadow line over
-// a highlight line.
-void DesenharChanfro(HWND chanfro, HDC dc) {
-  RECT area;
-  ::GetClientRect(chanfro, &area);
-  RECT sombra{area.left, area.top, area.right, area.top + 1};
-  RECT luz{area.left, area.top + 1, area.right, area.top + 2};
-  ::FillRect(dc, &sombra, ::GetSysColorBrush(COLOR_BTNSHADOW));
-  ::FillRect(dc, &luz, ::GetSysColorBrush(COLOR_BTNHIGHLIGHT));
-}
-
-LRESULT CALLBACK ProcedimentoDoChanfro(HWND chanfro, UINT mensagem, WPARAM w, LPARAM l) {
-  LRESULT resultado = 0;
-  if (TratarFonte(chanfro, mensagem, w, resultado)) return resultado;
-  switch (mensagem) {
-    case WM_PAINT: {
-      PAINTSTRUCT pintura;
-      HDC dc = ::BeginPaint(chanfro, &pintura);
-      DesenharChanfro(chanfro, dc);
-      ::EndPaint(chanfro, &pintura);
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      DesenharChanfro(chanfro, reinterpret_cast<HDC>(w));
-      return 0;
-    case WM_NCHITTEST:
-      return HTTRANSPARENT;
-    default:
-      break;
-  }
-  return ::DefWindowProcW(chanfro, mensagem, w, l);
-}
-
-LRESULT CALLBACK ProcedimentoDoBotaoDePasta(HWND botao, UINT mensagem, WPARAM w, LPARAM l) {
-  LRESULT resultadoDaFonte = 0;
-  if (TratarFonte(botao, mensagem, w, resultadoDaFonte)) return resultadoDaFonte;
-  auto* estado = reinterpret_cast<EstadoDoBotaoDePasta*>(::GetWindowLongPtrW(botao, GWLP_USERDATA));
-  auto clicar = [botao] {
-    ::SendMessageW(::GetParent(botao), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(botao), BN_CLICKED),
-                   reinterpret_cast<LPARAM>(botao));
-  };
-  auto dentro = [botao](LPARAM posicao) {
-    RECT area;
-    ::GetClientRect(botao, &area);
-    const POINT p{static_cast<short>(LOWORD(posicao)), static_cast<short>(HIWORD(posicao))};
-    return ::PtInRect(&area, p) != FALSE;
-  };
-  switch (mensagem) {
-    case WM_NCCREATE:
-      ::SetWindowLongPtrW(botao, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new EstadoDoBotaoDePasta));
-      break;
-    case WM_NCDESTROY:
-      delete estado;
-      ::SetWindowLongPtrW(botao, GWLP_USERDATA, 0);
-      break;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      estado->capturado = estado->afundado = true;
-      ::SetCapture(botao);
-      ::InvalidateRect(botao, nullptr, FALSE);
-      return 0;
-    case WM_MOUSEMOVE:
-      if (estado->capturado && estado->afundado != dentro(l)) {
-        estado->afundado = !estado->afundado;
-        ::InvalidateRect(botao, nullptr, FALSE);
-      }
-      return 0;
-    case WM_LBUTTONUP:
-      if (estado->capturado) {
-        const bool clicado = dentro(l);
-        estado->capturado = estado->afundado = false;
-        ::ReleaseCapture();
-        ::InvalidateRect(botao, nullptr, FALSE);
-        if (clicado) clicar();
-      }
-      return 0;
-    case WM_CAPTURECHANGED:
-      estado->capturado = estado->afundado = false;
-      ::InvalidateRect(botao, nullptr, FALSE);
-      return 0;
-    case BM_CLICK:
-      clicar();
-      return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT pintura;
-      HDC dc = ::BeginPaint(botao, &pintura);
-      DesenharBotaoDePasta(botao, dc, estado && estado->afundado);
-      ::EndPaint(botao, &pintura);
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      DesenharBotaoDePasta(botao, reinterpret_cast<HDC>(w), false);
-      return 0;
-    default:
-      break;
-  }
-  return ::DefWindowProcW(botao, mensagem, w, l);
+HICON IconePrincipal() {
+  return static_cast<HICON>(::LoadImageW(Instancia(), L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
 }
 
 LRESULT CALLBACK ProcedimentoDoAplicativo(HWND janela, UINT mensagem, WPARAM w, LPARAM l) {
@@ -230,31 +112,19 @@ LRESULT CALLBACK ProcedimentoDoAplicativo(HWND janela, UINT mensagem, WPARAM w, 
 }
 
 void RegistrarClasses() {
-  static const bool registradas = [] {
+  RegistrarControles();
+  static const bool registrada = [] {
     WNDCLASSEXW classe{};
     classe.cbSize = sizeof classe;
-    classe.hInstance = Instancia();
-    classe.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-
-    classe.lpfnWndProc = ProcedimentoDoBotaoDePasta;
-    classe.style = CS_HREDRAW | CS_VREDRAW;
-    classe.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    classe.lpszClassName = kClasseDoBotaoDePasta;
-    ::RegisterClassExW(&classe);
-
-    classe.lpfnWndProc = ProcedimentoDoChanfro;
-    classe.lpszClassName = kClasseDoChanfro;
-    ::RegisterClassExW(&classe);
-
     classe.lpfnWndProc = ProcedimentoDoAplicativo;
-    classe.style = 0;
+    classe.hInstance = Instancia();
     classe.hIcon = IconePrincipal();
+    classe.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    classe.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     classe.lpszClassName = kClasseDoAplicativo;
-    ::RegisterClassExW(&classe);
-
-    return true;
+    return ::RegisterClassExW(&classe) != 0;
   }();
-  (void)registradas;
+  (void)registrada;
 }
 
 }  // namespace
@@ -362,7 +232,8 @@ TForm1::TForm1(HWND dono)
 
   // In the table's order, which is also the order Tab takes: every control
   // that takes the focus comes after the ones before it in Tab order.
-  for (const formulario::Controle& c : formulario::kControles) {
+  for (std::size_t i = 0; i < formulario::kControles.size(); ++i) {
+    const formulario::Controle& c = formulario::kControles[i];
     const wchar_t* classe = L"STATIC";
     DWORD estiloDoControle = WS_CHILD | WS_VISIBLE;
     DWORD estendido = 0;
@@ -399,25 +270,14 @@ TForm1::TForm1(HWND dono)
         estiloDoControle |= WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON;
         break;
     }
+    const int id = kPrimeiroId + static_cast<int>(i);
     HWND controle = ::CreateWindowExW(estendido, classe, texto.c_str(), estiloDoControle, esquerda, c.topo,
-                                      largura, c.altura, Handle,
-                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdDe(c.nome))), Instancia(),
-                                      nullptr);
+                                      largura, c.altura, Handle, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                      Instancia(), nullptr);
     ::SendMessageW(controle, WM_SETFONT, reinterpret_cast<WPARAM>(c.negrito ? negrito_ : fonte_), FALSE);
     if (c.tipo == formulario::Tipo::Campo || c.tipo == formulario::Tipo::Botao)
       ::SetWindowSubclass(controle, ProcedimentoDoControle, 0, reinterpret_cast<DWORD_PTR>(this));
-    if (c.nome == "Label1") Label1 = controle;
-    else if (c.nome == "Label2") Label2 = controle;
-    else if (c.nome == "SpeedButton1") SpeedButton1 = controle;
-    else if (c.nome == "SpeedButton2") SpeedButton2 = controle;
-    else if (c.nome == "Bevel1") Bevel1 = controle;
-    else if (c.nome == "edOriginal") edOriginal = controle;
-    else if (c.nome == "edDescript") edDescript = controle;
-    else if (c.nome == "Button1") Button1 = controle;
-    else if (c.nome == "Button2") Button2 = controle;
-    else if (c.nome == "Button3") Button3 = controle;
-    else if (c.nome == "Button4") Button4 = controle;
-    else if (c.nome == "Button5") Button5 = controle;
+    this->*kMembros[i].controle = controle;
   }
   focoSalvo_ = edOriginal;
 }
@@ -530,13 +390,8 @@ void TForm1::Button4Click(HWND /*Sender*/) { comandos_->Criptografar(); }
 void TForm1::Button5Click(HWND /*Sender*/) { comandos_->ValorAuditoria(); }
 
 void TForm1::Clique(int id, HWND controle) {
-  if (id == IdDe("Button1")) Button1Click(controle);
-  else if (id == IdDe("Button2")) Button2Click(controle);
-  else if (id == IdDe("SpeedButton1")) SpeedButton1Click(controle);
-  else if (id == IdDe("SpeedButton2")) SpeedButton2Click(controle);
-  else if (id == IdDe("Button3")) Button3Click(controle);
-  else if (id == IdDe("Button4")) Button4Click(controle);
-  else if (id == IdDe("Button5")) Button5Click(controle);
+  if (id < kPrimeiroId || id >= kPrimeiroId + static_cast<int>(kMembros.size())) return;
+  if (auto clique = kMembros[static_cast<std::size_t>(id - kPrimeiroId)].clique) (this->*clique)(controle);
 }
 
 void TForm1::AcertarBotaoPadrao() {
