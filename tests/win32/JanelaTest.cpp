@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace drelvano::teste {
 namespace {
@@ -104,9 +105,17 @@ TEST_F(JanelaWin32, ControlesNasPosicoesDaTabelaComTextosEFonte) {
     EXPECT_EQ(letra.lfHeight, -f::kPixelsDaFonte);
     EXPECT_EQ(letra.lfWeight, c.nome == "Button1" ? FW_BOLD : FW_NORMAL);
   }
-  // The members are the table's controls.
-  EXPECT_EQ(janela.Controle("Button5"), janela.Button5);
-  EXPECT_EQ(janela.Controle("SpeedButton2"), janela.SpeedButton2);
+  // Every member is the table's control of its name.
+  const std::pair<const char*, HWND> membros[] = {
+      {"edOriginal", janela.edOriginal},     {"edDescript", janela.edDescript}, {"Label1", janela.Label1},
+      {"Label2", janela.Label2},             {"Button1", janela.Button1},       {"Button2", janela.Button2},
+      {"Button3", janela.Button3},           {"SpeedButton1", janela.SpeedButton1},
+      {"SpeedButton2", janela.SpeedButton2}, {"Button4", janela.Button4},       {"Bevel1", janela.Bevel1},
+      {"Button5", janela.Button5}};
+  for (const auto& [nome, membro] : membros) {
+    EXPECT_NE(membro, nullptr) << nome;
+    EXPECT_EQ(janela.Controle(nome), membro) << nome;
+  }
   // No default button.
   for (HWND b : {janela.Button1, janela.Button2, janela.Button3, janela.Button4, janela.Button5})
     EXPECT_FALSE((::GetWindowLongW(b, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
