@@ -141,7 +141,7 @@ inline bool CodificarBloco(const char16_t* t, char*& d) {
 // Decodes s[i..n) into d; stops at n, or at a sequence cut by n, whose
 // start it returns.
 template <class Runs>
-std::size_t DecodificarUtf8(const unsigned char* s, std::size_t n, std::size_t i, char16_t*& d, bool& exato) {
+std::size_t DecodificarUtf8Em(const unsigned char* s, std::size_t n, std::size_t i, char16_t*& d, bool& exato) {
   const std::size_t inicio = i;
   const __m128i zero = _mm_setzero_si128();
   while (i + 18 <= n) {
@@ -204,7 +204,7 @@ std::size_t DecodificarUtf8(const unsigned char* s, std::size_t n, std::size_t i
 // Encodes t[i..n) into d; stops at n, or at a high surrogate that ends the
 // n, whose place it returns.
 template <class Runs>
-std::size_t CodificarUtf8(const char16_t* t, std::size_t n, std::size_t i, char*& d, bool& exato) {
+std::size_t CodificarUtf8Em(const char16_t* t, std::size_t n, std::size_t i, char*& d, bool& exato) {
   const std::size_t inicio = i;
   const __m128i naoAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
   const __m128i zero = _mm_setzero_si128();
@@ -255,6 +255,29 @@ std::size_t CodificarUtf8(const char16_t* t, std::size_t n, std::size_t i, char*
     }
   }
   return CodificarUmaAUma(t, n, i, d, exato);
+}
+
+// The entries of the table work on local copies: a vector store may alias
+// anything, the caller's pointer too for all the compiler knows, which it
+// would then write back and read again at every block.
+template <class Runs>
+std::size_t DecodificarUtf8(const unsigned char* s, std::size_t n, std::size_t i, char16_t*& destino, bool& exato) {
+  char16_t* d = destino;
+  bool e = exato;
+  i = DecodificarUtf8Em<Runs>(s, n, i, d, e);
+  destino = d;
+  exato = e;
+  return i;
+}
+
+template <class Runs>
+std::size_t CodificarUtf8(const char16_t* t, std::size_t n, std::size_t i, char*& destino, bool& exato) {
+  char* d = destino;
+  bool e = exato;
+  i = CodificarUtf8Em<Runs>(t, n, i, d, e);
+  destino = d;
+  exato = e;
+  return i;
 }
 
 // ---------------------------------------------------------------------------
