@@ -14,6 +14,7 @@
 #include "Sistema.h"
 #include "Texto.h"
 #include "Utf8.h"
+#include "vetores/Vetores.h"
 
 #include <algorithm>
 #include <exception>
@@ -177,6 +178,12 @@ int Executar(const std::string& comando, const std::vector<Argumento>& args, con
 }
 
 int Principal(const std::vector<Argumento>& args, FluxosPadrao fluxos) {
+  // A level of vectors forced in DRELVANO_VETORES that cannot stand stops
+  // the program before anything else, as a wrong option does.
+  if (const std::string& recusa = VetoresDoAmbiente().recusa; !recusa.empty()) {
+    Linha(stderr, "drelvano-cli: " + recusa);
+    return kUso;
+  }
   std::optional<std::filesystem::path> arquivoDeConfiguracao;
   std::size_t i = 0;
   for (; i < args.size(); ++i) {

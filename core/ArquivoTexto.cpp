@@ -2,15 +2,12 @@
 
 #include "EscritaAdiante.h"
 #include "PaginaDeCodigo.h"
+#include "vetores/Nucleos.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace drelvano {
 namespace {
@@ -49,48 +46,9 @@ constexpr std::size_t kCapacidadeDaSaida =
 // sequence gives two units; an invalid byte, one).
 constexpr std::size_t kBytesPorUnidade = 3;
 
-// LF, CR and Ctrl-Z: the bytes that end, or may end, a line.
-bool MarcaDeLinha(unsigned char c) {
-  constexpr std::uint32_t kMarcas = (1u << 0x0A) | (1u << 0x0D) | (1u << 0x1A);
-  return c <= 0x1A && ((kMarcas >> c) & 1u) != 0;
-}
-
-// The first LF, CR or Ctrl-Z in [p, fim), or fim; sixteen bytes at a time
-// where the processor has SSE2, eight otherwise.
-const char* ProximaMarca(const char* p, const char* fim) {
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8(0x0A), cr = _mm_set1_epi8(0x0D), ctrlZ = _mm_set1_epi8(0x1A);
-  auto marcas = [&](const char* q) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-    return static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, cr)), _mm_cmpeq_epi8(x, ctrlZ))));
-  };
-  if (fim - p >= 16) {
-    while (fim - p >= 16) {
-      if (unsigned bits = marcas(p)) return p + __builtin_ctz(bits);
-      p += 16;
-    }
-    if (p == fim) return fim;
-    // The last bytes in one more look at the last sixteen, those already
-    // seen masked off.
-    const char* ultimo = fim - 16;
-    if (unsigned bits = marcas(ultimo) >> (p - ultimo)) return p + __builtin_ctz(bits);
-    return fim;
-  }
-#else
-  constexpr std::uint64_t kUns = 0x0101010101010101ULL;
-  constexpr std::uint64_t kAltos = 0x8080808080808080ULL;
-  auto temZero = [](std::uint64_t v) { return (v - kUns) & ~v & kAltos; };
-  while (fim - p >= 8) {
-    std::uint64_t x;
-    std::memcpy(&x, p, sizeof x);
-    if (temZero(x ^ (kUns * 0x0A)) | temZero(x ^ (kUns * 0x0D)) | temZero(x ^ (kUns * 0x1A))) break;
-    p += 8;
-  }
-#endif
-  while (p != fim && !MarcaDeLinha(static_cast<unsigned char>(*p))) ++p;
-  return p;
-}
+// The first LF, CR or Ctrl-Z (the bytes that end, or may end, a line) in
+// [p, fim), or fim; as many bytes at a time as the level of vectors takes.
+const char* ProximaMarca(const char* p, const char* fim) { return vetores::NucleosEmUso().proximaMarca(p, fim); }
 
 // The first CR not followed by LF in bytes that end with LF.
 std::size_t PrimeiroCrSolto(std::string_view bytes) {

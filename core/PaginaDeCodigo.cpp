@@ -2,14 +2,11 @@
 
 #include "Sistema.h"
 #include "Utf8.h"
+#include "vetores/Nucleos.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace drelvano {
 namespace {
@@ -69,26 +66,13 @@ class PaginaDeUmByte final : public ConversorDePagina {
   // sixteen at a time; in pages that read A0..FF as themselves too (1252,
   // ISO-8859-1, ISO-8859-15 ...), runs without 80..9F as well.
   char16_t* Decodificar(const unsigned char* s, std::size_t n, char16_t* d, bool& exato) const {
+    // The runs are the level of vectors' own (vetores/).
     std::size_t i = 0;
-#if defined(__SSE2__)
     if (asciiIgual_) {
-      const __m128i zero = _mm_setzero_si128();
-      // As signed bytes, 80..9F are those below A0 (-96); ASCII is positive.
-      const __m128i a0 = latin1Igual_ ? _mm_set1_epi8(-96) : _mm_set1_epi8(0);
-      while (n - i >= 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        if (_mm_movemask_epi8(_mm_cmplt_epi8(x, a0)) != 0) {
-          for (std::size_t k = 0; k < 16; ++k) d[k] = decodificacao_[s[i + k]];
-          if (!todosReversiveis_) exato = exato && Reversiveis(s + i, 16);
-        } else {
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(x, zero));
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), _mm_unpackhi_epi8(x, zero));
-        }
-        i += 16;
-        d += 16;
-      }
+      i = vetores::NucleosEmUso().decodificarPagina(s, n, d, decodificacao_, todosReversiveis_ ? nullptr : reversivel_,
+                                                    latin1Igual_, exato);
+      d += i;
     }
-#endif
     for (std::size_t k = i; k < n; ++k) *d++ = decodificacao_[s[k]];
     if (!todosReversiveis_) exato = exato && Reversiveis(s + i, n - i);
     return d;
@@ -102,42 +86,15 @@ class PaginaDeUmByte final : public ConversorDePagina {
     std::size_t i = 0;
     while (i < n) {
       std::size_t fimDoBloco = n;
-#if defined(__SSE2__)
       if (asciiIgual_ && n - i >= 8) {
-        // Units that are their own bytes, sixteen or eight at once; eight
-        // others go one by one before the next try.
-        const __m128i zero = _mm_setzero_si128();
-        const bool latin1 = latin1Igual_;
-        auto proprios = [&](__m128i x) {
-          if (latin1) {
-            // Below 0x100, and not 0x80..0x9F.
-            const __m128i baixos = _mm_cmpeq_epi16(_mm_and_si128(x, _mm_set1_epi16(static_cast<short>(0xFF00))), zero);
-            const __m128i controles =
-                _mm_cmpeq_epi16(_mm_and_si128(x, _mm_set1_epi16(static_cast<short>(0xFFE0))), _mm_set1_epi16(0x80));
-            return _mm_andnot_si128(controles, baixos);
-          }
-          // Unsigned: a unit above 0x7F stays non-zero after the subtraction.
-          return _mm_cmpeq_epi16(_mm_subs_epu16(x, _mm_set1_epi16(0x7F)), zero);
-        };
-        while (n - i >= 16) {
-          const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
-          const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + 8));
-          if (_mm_movemask_epi8(_mm_and_si128(proprios(a), proprios(b))) != 0xFFFF) break;
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(a, b));
-          i += 16;
-          d += 16;
-        }
-        if (n - i < 8) continue;
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
-        if (_mm_movemask_epi8(proprios(x)) == 0xFFFF) {
-          _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(x, x));
-          i += 8;
-          d += 8;
-          continue;
-        }
-        fimDoBloco = i + 8;
+        // Units that are their own bytes, as many as the level of vectors
+        // takes at once; the eight after them go one by one before the next
+        // try.
+        const std::size_t proprias = vetores::NucleosEmUso().codificarPagina(t + i, n - i, d, latin1Igual_);
+        i += proprias;
+        d += proprias;
+        if (n - i >= 8) fimDoBloco = i + 8;
       }
-#endif
       // A local copy: the bytes written could alias the member for all the
       // compiler knows, and it would read it again for every unit.
       const std::uint16_t* const tabela = codificacao_.get();

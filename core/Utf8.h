@@ -12,8 +12,8 @@
 // A text may come in pieces of any size: a sequence or a surrogate pair cut
 // between two pieces gives what it gives whole, and the last piece, marked
 // `fim`, settles what is still waiting at the text's end. The same results
-// on every platform and processor; SSE2 speeds up runs of one-, two- and
-// three-byte sequences where the compiler targets it.
+// on every platform and processor; the vectors the processor has speed up
+// runs of one-, two- and three-byte sequences (vetores/).
 
 #include <cstddef>
 #include <string>

@@ -1,10 +1,13 @@
 // The UTF-8 transcoder against the C library's converter on any bytes: read
 // as UTF-8, and taken two at a time as UTF-16 code units to be written as
 // UTF-8; whole, and cut into pieces at places drawn from the input itself.
-// Any difference, or a write past the room promised, stops the run.
+// Each input at one level of vectors the processor has, the portable one
+// too, drawn from the input. Any difference, or a write past the room
+// promised, stops the run.
 
 #include "OraculoUtf8.h"
 #include "Utf8.h"
+#include "vetores/Vetores.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -83,6 +86,8 @@ std::uint64_t Fnv(const std::uint8_t* dados, std::size_t tamanho) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
   static drelvano::teste::OraculoUtf8 oraculo;
   const std::uint64_t semente = Fnv(dados, tamanho);
+  const auto niveis = static_cast<std::uint64_t>(drelvano::VetoresDoProcessador()) + 1;
+  drelvano::LimitarVetores(static_cast<drelvano::Vetores>((semente >> 40) % niveis));
   const std::string_view bytes(reinterpret_cast<const char*>(dados), tamanho);
 
   std::u16string esperado, obtido;

@@ -2,7 +2,10 @@
 // command line is read; only the show state it is started with.
 
 #include "ArquivoTexto.h"
+#include "Caixas.h"
+#include "Texto.h"
 #include "untDescriptografar.h"
+#include "vetores/Vetores.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -16,6 +19,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int nCmdShow) {
   ::InitCommonControlsEx(&controles);
   // The window has no standard streams, but no file may land on theirs.
   drelvano::PrepararFluxosPadrao();
+  // A level of vectors forced in DRELVANO_VETORES that cannot stand: the
+  // error report, and no window.
+  if (const std::string& recusa = drelvano::VetoresDoAmbiente().recusa; !recusa.empty()) {
+    drelvano::Caixas::Erro(drelvano::Utf16DeUtf8(recusa).value_or(u"DRELVANO_VETORES"));
+    if (SUCCEEDED(com)) ::CoUninitialize();
+    return 1;
+  }
 
   int codigo = 0;
   {

@@ -6,6 +6,7 @@
 #include "Sistema.h"
 #include "Texto.h"
 #include "Zlib.h"
+#include "vetores/Vetores.h"
 
 #include <gtest/gtest.h>
 
@@ -525,6 +526,88 @@ TEST_F(Cli, FifoNomeadoEsperaPelaOutraPonta) {
   ler.join();
   EXPECT_EQ(s.codigo, 0) << s.err;
   EXPECT_EQ(lido, Cifrado({"abc"}, kChave));
+}
+
+// DRELVANO_VETORES forces a level of vectors; one that is no level, or one
+// the processor lacks, stops the program before it does anything, as a
+// wrong option does.
+TEST_F(Cli, NivelDeVetoresRecusado) {
+  Gravar(Caminho("original.txt"), "abc\n");
+  std::vector<std::pair<std::string, std::string>> casos = {
+      {"xyz", "DRELVANO_VETORES=\"xyz\" não é um nível de vetores: use portatil, sse2, ssse3 ou avx2."},
+      {"avx512", "DRELVANO_VETORES=\"avx512\" não é um nível de vetores: use portatil, sse2, ssse3 ou avx2."},
+  };
+  for (Vetores v : {Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2})
+    if (v > VetoresDoProcessador())
+      casos.push_back({NomeDosVetores(v), "DRELVANO_VETORES=\"" + std::string(NomeDosVetores(v)) +
+                                              "\": este processador não tem esses vetores (o mais largo que ele tem é " +
+                                              NomeDosVetores(VetoresDoProcessador()) + ")."});
+  for (const auto& [valor, mensagem] : casos) {
+    SCOPED_TRACE(valor);
+    ambiente_["DRELVANO_VETORES"] = valor;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"criptografar", Caminho("original.txt"), Caminho("r.txt")},
+          std::vector<std::string>{"--version"}}) {
+      Saida s = Rodar(args);
+      EXPECT_EQ(s.codigo, 2);
+      EXPECT_EQ(s.out, "");
+      EXPECT_EQ(s.err, "drelvano-cli: " + mensagem + "\n");
+      EXPECT_EQ(Ler(Caminho("r.txt")), "<ausente>");
+    }
+  }
+  // Empty is unset.
+  ambiente_["DRELVANO_VETORES"] = "";
+  Saida s = Rodar({"criptografar", Caminho("original.txt"), "-"});
+  EXPECT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(s.out, Cifrado({"abc"}, kChave));
+}
+
+// Every level the processor has, forced, gives what the processor's own
+// gives, byte for byte: many lines at once, a line longer than a piece,
+// lone CRs, Ctrl-Z, NUL, ill-formed UTF-8, a refused line, in UTF-8 and in
+// code page 1252.
+TEST_F(Cli, CadaNivelDeVetoresDaOMesmoResultado) {
+  std::string texto;
+  for (int k = 0; k < 3000; ++k)
+    texto += "linha " + std::to_string(k) + (k % 3 ? " ação e coração €\r\n" : " plain ASCII text\n");
+  texto += std::string(40000, 'x') + "\xC3\xA7\xC3\xA3\r\n";
+  for (int k = 0; k < 2000; ++k) texto += "\xC3\xA7\xC3\xA3o\xE2\x82\xAC\xF0\x9F\x98\x80";
+  texto += "\r\na\rb\r\r\nc" + std::string(1, '\0') + "d\x1A" "e\r\n";
+  std::string invalido = texto.substr(0, 30000) + "\xC3\r\n\xE2\x82\n\xED\xA0\x80\xFF\r\n" + texto.substr(30000);
+  // U+FFD6 + '4' = LF: refused at that line, after whole blocks passed.
+  std::string recusado = texto.substr(0, 50000) + "\r\n\xEF\xBF\x96\r\n" + texto;
+  Gravar(Caminho("1252.ini"), "[General]\nChaveArquivo=4062950731840627\nPaginaDeCodigo=1252\n");
+  Gravar(Caminho("65001.ini"), "[General]\nChaveArquivo=4062950731840627\nPaginaDeCodigo=65001\n");
+  const std::pair<const char*, const std::string*> entradas[] = {
+      {"texto", &texto}, {"invalido", &invalido}, {"recusado", &recusado}};
+  int rodadas = 0;
+  for (const auto& [nome, bytes] : entradas) {
+    Gravar(Caminho(nome), *bytes);
+    for (const char* pagina : {"65001", "1252"}) {
+      for (const char* comando : {"criptografar", "descriptografar"}) {
+        SCOPED_TRACE(std::string(nome) + " " + pagina + " " + comando);
+        auto rodar = [&](std::optional<std::string> nivel) {
+          ambiente_["DRELVANO_VETORES"] = nivel;
+          fs::remove(Caminho("r.txt"));
+          Saida s = Rodar({"--configuracao", Caminho(std::string(pagina) + ".ini"), comando, Caminho(nome),
+                           Caminho("r.txt")});
+          s.out += "\n" + Ler(Caminho("r.txt"));
+          return s;
+        };
+        const Saida esperada = rodar(std::nullopt);
+        for (Vetores v : {Vetores::Portatil, Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2}) {
+          if (v > VetoresDoProcessador()) break;
+          SCOPED_TRACE(NomeDosVetores(v));
+          const Saida s = rodar(NomeDosVetores(v));
+          EXPECT_EQ(s.codigo, esperada.codigo);
+          EXPECT_EQ(s.err, esperada.err);
+          EXPECT_TRUE(s.out == esperada.out) << "resultados diferentes";
+          ++rodadas;
+        }
+      }
+    }
+  }
+  EXPECT_GE(rodadas, 12);
 }
 
 TEST_F(Cli, ErrosDeUso) {

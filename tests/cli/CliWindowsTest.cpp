@@ -14,6 +14,8 @@
 #include "Zlib.h"
 #include "win32/LeituraDoCano.h"
 
+#include "vetores/Vetores.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -303,6 +305,35 @@ TEST_F(CliWindows, CodigosDeSaida) {
   s = Rodar({"--version"});
   EXPECT_EQ(s.codigo, 0u);
   EXPECT_TRUE(s.out.starts_with("drelvano-cli "));
+}
+
+// DRELVANO_VETORES from the process's environment, which a program that
+// starts at wmain has no narrow copy of: a level that is none is refused;
+// each level the processor has gives the same bytes.
+TEST_F(CliWindows, NivelDeVetoresDoAmbiente) {
+  struct Restaurar {
+    ~Restaurar() { ::SetEnvironmentVariableW(L"DRELVANO_VETORES", nullptr); }
+  } restaurar;
+  Gravar(Caminho("original.txt"), "a\xC3\xA7\xC3\xA3o\r\nlinha dois\n" + std::string(300, 'x') + "\r\n");
+  const std::vector<std::string> args = {"--configuracao", Configuracao(65001), "criptografar", Caminho("original.txt"),
+                                         "-"};
+  ::SetEnvironmentVariableW(L"DRELVANO_VETORES", L"xyz");
+  Saida s = Rodar(args);
+  EXPECT_EQ(s.codigo, 2u);
+  EXPECT_EQ(s.out, "");
+  EXPECT_EQ(s.err, "drelvano-cli: DRELVANO_VETORES=\"xyz\" não é um nível de vetores: use portatil, sse2, ssse3 ou avx2.\n");
+  ::SetEnvironmentVariableW(L"DRELVANO_VETORES", nullptr);
+  const Saida esperada = Rodar(args);
+  EXPECT_EQ(esperada.codigo, 0u);
+  for (Vetores v : {Vetores::Portatil, Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2}) {
+    if (v > VetoresDoProcessador()) break;
+    SCOPED_TRACE(NomeDosVetores(v));
+    const std::string nome = NomeDosVetores(v);
+    ::SetEnvironmentVariableW(L"DRELVANO_VETORES", std::wstring(nome.begin(), nome.end()).c_str());
+    s = Rodar(args);
+    EXPECT_EQ(s.codigo, 0u);
+    EXPECT_EQ(s.out, esperada.out);
+  }
 }
 
 // A handle to a file as a shell makes one for a redirection: inheritable,

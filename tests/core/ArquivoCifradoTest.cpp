@@ -3,7 +3,7 @@
 #include "ArquivoTexto.h"
 #include "Cifra.h"
 #include "PaginaDeCodigo.h"
-#include "Vetores.h"
+#include "vetores/Vetores.h"
 
 #include "AmbienteDeTeste.h"
 #include "Arquivos.h"
@@ -256,11 +256,13 @@ TEST_F(Comandos, MuitasLinhasDeUmaVezIgualAUmaAUma) {
       {"marcas_dentro_de_sequencias", marcas, {65001, 1252}},
       {"marcas_dentro_de_sequencias_crlf", marcasComCrlf, {65001, 1252}},
   };
-  // Each width of vectors the processor has takes paths of its own.
+  // Each level of vectors the processor has, the portable one too, takes
+  // paths of its own.
   struct Restaurar {
-    ~Restaurar() { LimitarVetores(VetoresDoProcessador()); }
+    const Vetores antes = VetoresEmUso();
+    ~Restaurar() { LimitarVetores(antes); }
   } restaurar;
-  for (Vetores vetores : {Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2}) {
+  for (Vetores vetores : {Vetores::Portatil, Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2}) {
     if (vetores > VetoresDoProcessador()) break;
     LimitarVetores(vetores);
     for (const auto& caso : casos) {
@@ -269,7 +271,7 @@ TEST_F(Comandos, MuitasLinhasDeUmaVezIgualAUmaAUma) {
         Gravar(original_, caso.bytes);
         for (bool cifrar : {true, false}) {
           SCOPED_TRACE(std::string(caso.nome) + " " + std::to_string(pagina) + (cifrar ? " cifrar" : " decifrar") +
-                       " vetores " + std::to_string(static_cast<int>(vetores)));
+                       " vetores " + NomeDosVetores(vetores));
           const LinhaALinha esperado = UmaAUma(cifrar, original_, ambiente_);
           std::size_t recusada = 0;
           try {

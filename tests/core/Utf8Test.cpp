@@ -2,7 +2,7 @@
 // for flag, whole and cut into pieces.
 
 #include "Utf8.h"
-#include "Vetores.h"
+#include "vetores/Vetores.h"
 #include "Cifra.h"
 #include "OraculoUtf8.h"
 
@@ -92,15 +92,17 @@ std::string Hex(std::u16string_view texto) {
   return s;
 }
 
-// Every test at every width of vectors the processor has: each width has
-// paths of its own.
+// Every test at every level of vectors the processor has, the portable one
+// too: each level has paths of its own.
 class Utf8 : public testing::TestWithParam<Vetores> {
  protected:
   void SetUp() override {
     if (GetParam() > VetoresDoProcessador()) GTEST_SKIP() << "o processador não tem esses vetores";
     LimitarVetores(GetParam());
   }
-  void TearDown() override { LimitarVetores(VetoresDoProcessador()); }
+  void TearDown() override { LimitarVetores(antes_); }
+
+  const Vetores antes_ = VetoresEmUso();
 
   // Whole, at every single cut, in pieces of one, and at `cortesAleatorios`
   // random sets of cuts: always the oracle's answer. Returns the count of
@@ -392,15 +394,9 @@ TEST_P(Utf8, TextoPortugues) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Vetores, Utf8, testing::Values(Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2),
-                         [](const testing::TestParamInfo<Vetores>& caso) {
-                           switch (caso.param) {
-                             case Vetores::Sse2: return "sse2";
-                             case Vetores::Ssse3: return "ssse3";
-                             case Vetores::Avx2: return "avx2";
-                           }
-                           return "outro";
-                         });
+INSTANTIATE_TEST_SUITE_P(Vetores, Utf8,
+                         testing::Values(Vetores::Portatil, Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2),
+                         [](const testing::TestParamInfo<Vetores>& caso) { return NomeDosVetores(caso.param); });
 
 }  // namespace
 }  // namespace drelvano

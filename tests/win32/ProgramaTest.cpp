@@ -113,10 +113,11 @@ TEST(Programa, VersaoDoArquivoEDoProduto1000SemOutrosTextos) {
   for (const wchar_t* nome : {L"CompanyName", L"ProductName", L"FileDescription"}) EXPECT_EQ(valor(nome), L"<nenhum>");
 }
 
-// The program's main window, once it is there (a few seconds at most).
-HWND JanelaDoProcesso(DWORD processo) {
+// The program's main window, once it is there (looked for `vezes` times,
+// a few seconds at most).
+HWND JanelaDoProcesso(DWORD processo, int vezes = 300) {
   const std::wstring titulo(formulario::kTitulo.begin(), formulario::kTitulo.end());
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < vezes; ++i) {
     HWND janela = nullptr;
     while ((janela = ::FindWindowExW(nullptr, janela, L"TForm1", titulo.c_str())) != nullptr) {
       DWORD dono = 0;
@@ -271,6 +272,60 @@ TEST(Programa, SairFecharEAltF4TerminamComCodigo0) {
     }
     EsperarFimComCodigo0(pi);
   }
+}
+
+// A level of vectors forced in DRELVANO_VETORES that cannot stand: the
+// error report with the reason, no window, and exit code 1 once it is
+// closed.
+TEST(Programa, NivelDeVetoresRecusadoNoRelatorioDeErro) {
+  ASSERT_TRUE(::SetEnvironmentVariableW(L"DRELVANO_VETORES", L"xyz"));
+  std::wstring linha = L"\"" + Executavel() + L"\"";
+  STARTUPINFOW inicio{};
+  inicio.cb = sizeof inicio;
+  PROCESS_INFORMATION pi{};
+  const BOOL criado = ::CreateProcessW(nullptr, linha.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &inicio, &pi);
+  ::SetEnvironmentVariableW(L"DRELVANO_VETORES", nullptr);
+  ASSERT_TRUE(criado);
+  struct Busca {
+    DWORD processo;
+    HWND achada;
+  } busca{pi.dwProcessId, nullptr};
+  for (int i = 0; i < 300 && !busca.achada; ++i) {
+    ::EnumWindows(
+        [](HWND janela, LPARAM l) -> BOOL {
+          auto* b = reinterpret_cast<Busca*>(l);
+          DWORD dono = 0;
+          ::GetWindowThreadProcessId(janela, &dono);
+          wchar_t classe[16] = {};
+          ::GetClassNameW(janela, classe, 16);
+          if (dono == b->processo && ::IsWindowVisible(janela) && std::wstring_view(classe) == L"#32770") {
+            b->achada = janela;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&busca));
+    if (!busca.achada) ::Sleep(50);
+  }
+  EXPECT_NE(busca.achada, nullptr);
+  if (busca.achada) {
+    wchar_t titulo[64] = {}, texto[256] = {};
+    ::GetWindowTextW(busca.achada, titulo, 64);
+    ::GetDlgItemTextW(busca.achada, 0xFFFF, texto, 256);
+    EXPECT_EQ(std::wstring_view(titulo), L"drelvano");  // the executable's name
+    EXPECT_EQ(std::wstring_view(texto),
+              L"DRELVANO_VETORES=\"xyz\" n\u00E3o \u00E9 um n\u00EDvel de vetores: use portatil, sse2, ssse3 ou avx2.");
+    EXPECT_EQ(JanelaDoProcesso(pi.dwProcessId, 1), nullptr);
+    ::PostMessageW(busca.achada, WM_COMMAND, IDOK, 0);
+  }
+  const DWORD espera = ::WaitForSingleObject(pi.hProcess, 20000);
+  if (espera != WAIT_OBJECT_0) ::TerminateProcess(pi.hProcess, 99);
+  EXPECT_EQ(espera, WAIT_OBJECT_0);
+  DWORD codigo = 99;
+  ::GetExitCodeProcess(pi.hProcess, &codigo);
+  EXPECT_EQ(codigo, 1u);
+  ::CloseHandle(pi.hThread);
+  ::CloseHandle(pi.hProcess);
 }
 
 }  // namespace
