@@ -181,7 +181,7 @@ int Principal(const std::vector<Argumento>& args, FluxosPadrao fluxos) {
   // A level of vectors forced in DRELVANO_VETORES that cannot stand stops
   // the program before anything else, as a wrong option does.
   if (const std::string& recusa = VetoresDoAmbiente().recusa; !recusa.empty()) {
-    Linha(stderr, "drelvano-cli: " + recusa);
+    Linha(FluxoDeAvisos::Erro, "drelvano-cli: " + recusa);
     return kUso;
   }
   std::optional<std::filesystem::path> arquivoDeConfiguracao;
