@@ -105,6 +105,11 @@ class BuscaNaPasta {
   int erro_ = 0;
 };
 
+// The value of an environment variable of the process, as UTF-8; nothing
+// when it is not set. Windows reads the process's environment block itself:
+// a program that starts at wmain has no copy of it for getenv.
+std::optional<std::string> VariavelDeAmbiente(const char* nome);
+
 // Why a call failed with this code of the system (Erro above), in
 // Portuguese, in lower case and without a full stop: "permissão negada".
 std::string MotivoDoErroDoSistema(int codigo);

@@ -329,4 +329,9 @@ bool BuscaNaPasta::Proxima(NomeNativo& nome) {
 
 std::string MotivoDoErroDoSistema(int codigo) { return MotivoDoErrno(codigo); }
 
+std::optional<std::string> VariavelDeAmbiente(const char* nome) {
+  if (const char* valor = std::getenv(nome)) return std::string(valor);
+  return std::nullopt;
+}
+
 }  // namespace drelvano

@@ -1,16 +1,12 @@
 #include "Vetores.h"
 
+#include "Sistema.h"
+
 #include "Nucleos.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
-
-#ifdef _WIN32
-#include "Texto.h"
-
-#include <windows.h>
-#endif
 
 namespace drelvano {
 namespace {
@@ -40,29 +36,7 @@ bool MesmoNome(std::string_view a, std::string_view b) {
 
 // DRELVANO_VETORES as the process has it. On Windows from the process's own
 // block: a program that starts at wmain has no copy of it for getenv.
-std::optional<std::string> ValorDoAmbiente() {
-  constexpr const char* kNome = "DRELVANO_VETORES";
-#ifdef _WIN32
-  std::wstring nome(kNome, kNome + std::char_traits<char>::length(kNome));
-  std::wstring valor(64, L'\0');
-  for (;;) {
-    const DWORD n = ::GetEnvironmentVariableW(nome.c_str(), valor.data(), static_cast<DWORD>(valor.size()));
-    if (n == 0) {
-      if (::GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
-      return std::string();
-    }
-    if (n < valor.size()) {
-      valor.resize(n);
-      break;
-    }
-    valor.resize(n);
-  }
-  return Utf8DeUtf16(std::u16string(valor.begin(), valor.end()));
-#else
-  if (const char* valor = std::getenv(kNome)) return std::string(valor);
-  return std::nullopt;
-#endif
-}
+std::optional<std::string> ValorDoAmbiente() { return VariavelDeAmbiente("DRELVANO_VETORES"); }
 
 // Function statics: right whenever the first text is converted, even from
 // another static's initializer.

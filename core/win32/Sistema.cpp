@@ -222,4 +222,27 @@ std::string MotivoDoErroDoSistema(int codigo) {
   }
 }
 
+std::optional<std::string> VariavelDeAmbiente(const char* nome) {
+  const std::wstring largo(nome, nome + std::char_traits<char>::length(nome));
+  std::wstring valor(64, L'\0');
+  for (;;) {
+    const DWORD n = ::GetEnvironmentVariableW(largo.c_str(), valor.data(), static_cast<DWORD>(valor.size()));
+    if (n == 0) {
+      if (::GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+      return std::string();
+    }
+    if (n < valor.size()) {
+      valor.resize(n);
+      break;
+    }
+    valor.resize(n);
+  }
+  const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, valor.data(), static_cast<int>(valor.size()), nullptr, 0,
+                                          nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(bytes), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, valor.data(), static_cast<int>(valor.size()), utf8.data(), bytes, nullptr,
+                        nullptr);
+  return utf8;
+}
+
 }  // namespace drelvano
