@@ -13,8 +13,6 @@
 namespace drelvano {
 namespace {
 
-enum class Sentido { Cifrar, Decifrar };
-
 constexpr int kPaginaUtf8 = 65001;
 
 // Under a single-byte page most text with lower-case letters cannot be

@@ -7,6 +7,10 @@
 
 namespace drelvano {
 
+// Which way the cipher goes: the file commands and the line pass of every
+// level of vectors say it with this one type.
+enum class Sentido { Cifrar, Decifrar };
+
 // What a run of whole lines became.
 struct LinhasCifradas {
   std::size_t unidades = 0;  // written

@@ -9,6 +9,7 @@
 // level's code to another. For the same reason no standard template is
 // instantiated here on types of ours that the units could share.
 
+#include "LinhasCifradas.h"
 #include "Nucleos.h"
 
 #include <cstdint>
@@ -169,7 +170,7 @@ inline const char* MarcaUmaAUma(const char* p, const char* fim) {
 // ---------------------------------------------------------------------------
 // The cipher's pass over whole lines.
 
-enum class Sentido { Cifrar, Decifrar };
+using drelvano::Sentido;
 
 // Where the pass stands in the text, in what it writes and in the key.
 struct Cursor {
