@@ -28,12 +28,13 @@ inline void PrintTo(const Caixas::Caixa& c, std::ostream* saida) {
 
 namespace drelvano::teste {
 
-// The first visible dialog (a box, the open dialog) of this process.
-inline HWND DialogoVisivelDoProcesso() {
+// The first visible dialog (a box, the open dialog) of a process, this one
+// unless another is named.
+inline HWND DialogoVisivelDoProcesso(DWORD processo = ::GetCurrentProcessId()) {
   struct Busca {
     DWORD processo;
     HWND achada;
-  } busca{::GetCurrentProcessId(), nullptr};
+  } busca{processo, nullptr};
   ::EnumWindows(
       [](HWND janela, LPARAM l) -> BOOL {
         auto* b = reinterpret_cast<Busca*>(l);

@@ -2,6 +2,7 @@
 // through each way of closing, as a separate process.
 
 #include "Formulario.h"
+#include "Janela.h"
 #include "Sistema.h"
 #include "Wine.h"
 
@@ -46,15 +47,15 @@ struct Grupo {
 };
 #pragma pack(pop)
 
-// The started program ends by itself within 20 s, with exit code 0; its
-// handles are closed.
-void EsperarFimComCodigo0(PROCESS_INFORMATION& pi) {
+// The started program ends by itself within 20 s, with exit code
+// `esperado`; its handles are closed.
+void EsperarFimComCodigo(PROCESS_INFORMATION& pi, DWORD esperado = 0) {
   const DWORD espera = ::WaitForSingleObject(pi.hProcess, 20000);
   if (espera != WAIT_OBJECT_0) ::TerminateProcess(pi.hProcess, 99);
   EXPECT_EQ(espera, WAIT_OBJECT_0);
   DWORD codigo = 99;
   ::GetExitCodeProcess(pi.hProcess, &codigo);
-  EXPECT_EQ(codigo, 0u);
+  EXPECT_EQ(codigo, esperado);
   ::CloseHandle(pi.hThread);
   ::CloseHandle(pi.hProcess);
 }
@@ -245,7 +246,7 @@ TEST(Programa, IniciaComoPedeQuemOInicia) {
       }
       ::PostMessageW(janela, WM_CLOSE, 0, 0);
     }
-    EsperarFimComCodigo0(pi);
+    EsperarFimComCodigo(pi);
   }
 }
 
@@ -270,7 +271,7 @@ TEST(Programa, SairFecharEAltF4TerminamComCodigo0) {
         case Modo::MenuDoSistema: ::PostMessageW(janela, WM_SYSCOMMAND, SC_CLOSE, 0); break;
       }
     }
-    EsperarFimComCodigo0(pi);
+    EsperarFimComCodigo(pi);
   }
 }
 
@@ -286,46 +287,20 @@ TEST(Programa, NivelDeVetoresRecusadoNoRelatorioDeErro) {
   const BOOL criado = ::CreateProcessW(nullptr, linha.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &inicio, &pi);
   ::SetEnvironmentVariableW(L"DRELVANO_VETORES", nullptr);
   ASSERT_TRUE(criado);
-  struct Busca {
-    DWORD processo;
-    HWND achada;
-  } busca{pi.dwProcessId, nullptr};
-  for (int i = 0; i < 300 && !busca.achada; ++i) {
-    ::EnumWindows(
-        [](HWND janela, LPARAM l) -> BOOL {
-          auto* b = reinterpret_cast<Busca*>(l);
-          DWORD dono = 0;
-          ::GetWindowThreadProcessId(janela, &dono);
-          wchar_t classe[16] = {};
-          ::GetClassNameW(janela, classe, 16);
-          if (dono == b->processo && ::IsWindowVisible(janela) && std::wstring_view(classe) == L"#32770") {
-            b->achada = janela;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&busca));
-    if (!busca.achada) ::Sleep(50);
-  }
-  EXPECT_NE(busca.achada, nullptr);
-  if (busca.achada) {
+  HWND caixa = nullptr;
+  for (int i = 0; i < 300 && !(caixa = DialogoVisivelDoProcesso(pi.dwProcessId)); ++i) ::Sleep(50);
+  EXPECT_NE(caixa, nullptr);
+  if (caixa) {
     wchar_t titulo[64] = {}, texto[256] = {};
-    ::GetWindowTextW(busca.achada, titulo, 64);
-    ::GetDlgItemTextW(busca.achada, 0xFFFF, texto, 256);
+    ::GetWindowTextW(caixa, titulo, 64);
+    ::GetDlgItemTextW(caixa, 0xFFFF, texto, 256);
     EXPECT_EQ(std::wstring_view(titulo), L"drelvano");  // the executable's name
     EXPECT_EQ(std::wstring_view(texto),
               L"DRELVANO_VETORES=\"xyz\" n\u00E3o \u00E9 um n\u00EDvel de vetores: use portatil, sse2, ssse3 ou avx2.");
     EXPECT_EQ(JanelaDoProcesso(pi.dwProcessId, 1), nullptr);
-    ::PostMessageW(busca.achada, WM_COMMAND, IDOK, 0);
+    ::PostMessageW(caixa, WM_COMMAND, IDOK, 0);
   }
-  const DWORD espera = ::WaitForSingleObject(pi.hProcess, 20000);
-  if (espera != WAIT_OBJECT_0) ::TerminateProcess(pi.hProcess, 99);
-  EXPECT_EQ(espera, WAIT_OBJECT_0);
-  DWORD codigo = 99;
-  ::GetExitCodeProcess(pi.hProcess, &codigo);
-  EXPECT_EQ(codigo, 1u);
-  ::CloseHandle(pi.hThread);
-  ::CloseHandle(pi.hProcess);
+  EsperarFimComCodigo(pi, 1);
 }
 
 }  // namespace
