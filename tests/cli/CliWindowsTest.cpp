@@ -465,9 +465,15 @@ TEST_F(CliWindowsComArquivos, RedirecoesDoCmd) {
   EXPECT_EQ(s.codigo, 0u) << s.err;
   EXPECT_EQ(Conteudo(pasta_ / "volta.txt"), kPequeno);
 
-  Gravar(pasta_ / "lote.bat", "@" + Utf8DeUtf16(std::u16string(cli.begin(), cli.end())) + " --configuracao \"" +
-                                  cfg_ + "\" criptografar small.txt - > lote.txt\r\n@exit /b %errorlevel%\r\n");
+  // cmd reads a batch file in the console's code page: the program's path,
+  // which may hold any character, comes in a variable, and the settings by
+  // their name in the current folder.
+  ::SetEnvironmentVariableW(L"DRELVANO_CLI", (PastaDoPrograma() / "drelvano-cli.exe").c_str());
+  Gravar(pasta_ / "lote.bat",
+         "@\"%DRELVANO_CLI%\" --configuracao " + fs::path(cfg_).filename().string() +
+             " criptografar small.txt - > lote.txt\r\n@exit /b %errorlevel%\r\n");
   s = cmd(L"lote.bat");
+  ::SetEnvironmentVariableW(L"DRELVANO_CLI", nullptr);
   EXPECT_EQ(s.codigo, 0u) << s.err;
   EXPECT_EQ(Conteudo(pasta_ / "lote.txt"), cifrado_);
 
