@@ -25,6 +25,11 @@ int UltimoErro() {
 
 [[noreturn]] void LancarUltimoErro() { LancarErroES(UltimoErro()); }
 
+// A standard handle the process has: not missing, and of a file type.
+bool FluxoPresente(HANDLE h) {
+  return h != nullptr && h != INVALID_HANDLE_VALUE && ::GetFileType(h) != FILE_TYPE_UNKNOWN;
+}
+
 LPCWSTR C(const NomeNativo& nome) { return nome.c_str(); }
 
 // A path past MAX_PATH, for the calls that are asked without the limit: in
@@ -177,11 +182,7 @@ void ArquivoAberto::Fechar() {
 
 FluxosPadrao PrepararFluxosPadrao() {
   // A handle that is missing, or of no file type, is no stream.
-  auto presente = [](DWORD qual) {
-    HANDLE h = ::GetStdHandle(qual);
-    return h != nullptr && h != INVALID_HANDLE_VALUE && ::GetFileType(h) != FILE_TYPE_UNKNOWN;
-  };
-  return {presente(STD_INPUT_HANDLE), presente(STD_OUTPUT_HANDLE)};
+  return {FluxoPresente(::GetStdHandle(STD_INPUT_HANDLE)), FluxoPresente(::GetStdHandle(STD_OUTPUT_HANDLE))};
 }
 
 Identificador EntradaPadrao() { return I(::GetStdHandle(STD_INPUT_HANDLE)); }
@@ -192,7 +193,7 @@ int EscreverAviso(FluxoDeAvisos qual, std::string_view utf8) {
   // A stream the process was started without (a scheduled task, a service,
   // DETACHED_PROCESS with no handles) takes the text and drops it, as a
   // closed descriptor does on POSIX, where /dev/null takes its place.
-  if (h == nullptr || h == INVALID_HANDLE_VALUE || ::GetFileType(h) == FILE_TYPE_UNKNOWN) return 0;
+  if (!FluxoPresente(h)) return 0;
   DWORD modo = 0;
   if (::GetConsoleMode(h, &modo)) {
     std::wstring unidades;

@@ -5,7 +5,6 @@
 #include "Sistema.h"
 
 #include "Arquivo.h"
-#include "LeituraDoCano.h"
 
 #include <windows.h>
 
@@ -132,17 +131,11 @@ ArquivoPequeno LerArquivoPequeno(const std::filesystem::path& caminho, std::size
   }
   char bloco[8192];
   for (;;) {
-    DWORD erro = 0;
-    const std::size_t n = LerAteHaverBytes(
-        [&] {
-          LeituraCrua r;
-          r.ok = ::ReadFile(h, bloco, sizeof bloco, &r.lidos, nullptr) != 0;
-          if (!r.ok) r.erro = ::GetLastError();
-          return r;
-        },
-        [&] { return tipo == FILE_TYPE_PIPE; }, erro);
-    if (erro != 0) {
-      arquivo.motivo = MotivoDoErroDoSistema(static_cast<int>(erro));
+    std::size_t n = 0;
+    try {
+      n = LerDoDescritor(dono.Descritor(), bloco, sizeof bloco);
+    } catch (const EInOutError& erro) {
+      arquivo.motivo = MotivoDoErroDoSistema(erro.ErrorCode);
       return arquivo;
     }
     if (n == 0) break;
