@@ -51,16 +51,56 @@ void ExecutarComando(const std::function<void()>& comando,
   }
 }
 
+namespace {
+
+// The window's notices with the wait cursor taken away while a box is up:
+// a box waits for the person, not the other way round.
+class AvisosEmEspera final : public Avisos {
+ public:
+  explicit AvisosEmEspera(JanelaDeComandos& janela) : janela_(janela), avisos_(janela.AvisosDaJanela()) {
+    janela_.MostrarEspera(true);
+  }
+  ~AvisosEmEspera() override { janela_.MostrarEspera(false); }
+  AvisosEmEspera(const AvisosEmEspera&) = delete;
+  AvisosEmEspera& operator=(const AvisosEmEspera&) = delete;
+
+  void MostrarMensagem(const std::u16string& texto) override { Caixa(&Avisos::MostrarMensagem, texto); }
+  void MostrarAviso(const std::u16string& texto) override { Caixa(&Avisos::MostrarAviso, texto); }
+  void MostrarInformacao(const std::u16string& texto) override { Caixa(&Avisos::MostrarInformacao, texto); }
+  void FocarArquivoOriginal() override { avisos_.FocarArquivoOriginal(); }
+
+ private:
+  void Caixa(void (Avisos::*mostrar)(const std::u16string&), const std::u16string& texto) {
+    janela_.MostrarEspera(false);
+    (avisos_.*mostrar)(texto);
+    janela_.MostrarEspera(true);
+  }
+
+  JanelaDeComandos& janela_;
+  Avisos& avisos_;
+};
+
+}  // namespace
+
+void ComandosDaJanela::ExecutarEmEspera(const std::function<void(Avisos&)>& comando) {
+  // The guard lives inside the boundary, so the cursor is gone before the
+  // error report is shown.
+  Executar([this, &comando] {
+    AvisosEmEspera avisos(janela_);
+    comando(avisos);
+  });
+}
+
 void ComandosDaJanela::Executar(const std::function<void()>& comando) {
   ExecutarComando(comando, [this](const std::u16string& texto) { janela_.MostrarRelatorioDeErro(texto); });
 }
 
 void ComandosDaJanela::Cifrar(ComandoDeArquivo comando) {
-  Executar([this, comando] {
+  ExecutarEmEspera([this, comando](Avisos& avisos) {
     const std::u16string original = janela_.TextoDoOriginal();
     const std::u16string resultado = janela_.TextoDoResultado();
     const std::u16string chave = Configuracao().Chave(kChaveArquivo);
-    comando(original, resultado, chave, janela_.AmbienteDaJanela(), janela_.AvisosDaJanela());
+    comando(original, resultado, chave, janela_.AmbienteDaJanela(), avisos);
   });
 }
 
@@ -82,9 +122,9 @@ void ComandosDaJanela::EscolherResultado() {
 
 void ComandosDaJanela::Descompactar() {
   // From the executable's folder, whatever the fields hold.
-  Executar([this] {
+  ExecutarEmEspera([](Avisos& avisos) {
     DescompactarTudo([](std::string_view ls_Comp) { return DescompactarArquivo(std::u16string(ls_Comp.begin(), ls_Comp.end())); },
-                     janela_.AvisosDaJanela());
+                     avisos);
   });
 }
 
@@ -95,11 +135,10 @@ bool ComandosDaJanela::DescompactarArquivo(std::u16string_view ls_Comp) {
 void ComandosDaJanela::Criptografar() { Cifrar(CriptografarArquivo); }
 
 void ComandosDaJanela::ValorAuditoria() {
-  Executar([this] {
+  ExecutarEmEspera([this](Avisos& avisos) {
     const std::u16string original = janela_.TextoDoOriginal();
     const std::u16string chave = Configuracao().Chave(kChaveAuditoria);
-    MostrarValorAuditoria(original, chave, janela_.AmbienteDaJanela(), janela_.AvisosDaJanela(),
-                          janela_.SeparadoresDaJanela());
+    MostrarValorAuditoria(original, chave, janela_.AmbienteDaJanela(), avisos, janela_.SeparadoresDaJanela());
   });
 }
 

@@ -46,6 +46,10 @@ class JanelaDeComandos {
   // The general error report's box, given its finished text.
   virtual void MostrarRelatorioDeErro(const std::u16string& texto) = 0;
 
+  // The wait cursor over the whole window, on or off; asking for the state
+  // it is already in changes nothing.
+  virtual void MostrarEspera(bool ativa) = 0;
+
   // The code page of the text files and the regional separators.
   virtual const AmbienteDeTexto& AmbienteDaJanela() const = 0;
   virtual Separadores SeparadoresDaJanela() const = 0;
@@ -77,6 +81,11 @@ class ComandosDaJanela {
   static bool DescompactarArquivo(std::u16string_view ls_Comp);
 
  private:
+  // A command that works on files: the wait cursor shows while it runs, goes
+  // away before each notice it gives and comes back after, and is gone
+  // before the error report and at its end, however it ends.
+  void ExecutarEmEspera(const std::function<void(Avisos&)>& comando);
+
   // Both ciphers: the two fields and the file key.
   using ComandoDeArquivo = void (*)(const std::u16string& original, const std::u16string& resultado,
                                     const std::u16string& chave, const AmbienteDeTexto& ambiente, Avisos& avisos);

@@ -66,11 +66,20 @@ class TForm1::Ligacao : public JanelaDeComandos {
   void MostrarRelatorioDeErro(const std::u16string& texto) override {
     Caixas::Mostrar(&janela_, {TituloDoAplicativo(), Caixas::Icone::Erro, QString::fromStdU16String(texto)});
   }
+  void MostrarEspera(bool ativa) override {
+    if (ativa == espera_) return;
+    espera_ = ativa;
+    if (ativa)
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      QGuiApplication::restoreOverrideCursor();
+  }
   const AmbienteDeTexto& AmbienteDaJanela() const override { return janela_.Ambiente; }
   Separadores SeparadoresDaJanela() const override { return SeparadoresRegionais(); }
 
  private:
   TForm1& janela_;
+  bool espera_ = false;
 };
 
 namespace {

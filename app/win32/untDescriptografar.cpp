@@ -181,11 +181,17 @@ class TForm1::Ligacao : public JanelaDeComandos {
   void Fechar() override { ::SendMessageW(janela_.Handle, WM_CLOSE, 0, 0); }
   Avisos& AvisosDaJanela() override { return janela_.AvisosDaJanela(); }
   void MostrarRelatorioDeErro(const std::u16string& texto) override { Caixas::Erro(texto); }
+  void MostrarEspera(bool ativa) override {
+    if (ativa == espera_) return;
+    espera_ = ativa;
+    ::SetCursor(::LoadCursorW(nullptr, ativa ? IDC_WAIT : IDC_ARROW));
+  }
   const AmbienteDeTexto& AmbienteDaJanela() const override { return janela_.Ambiente; }
   Separadores SeparadoresDaJanela() const override { return SeparadoresDoLocal(); }
 
  private:
   TForm1& janela_;
+  bool espera_ = false;
 };
 
 TForm1::TForm1(HWND dono)
