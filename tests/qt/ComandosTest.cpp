@@ -3,7 +3,7 @@
 #include "Auditoria.h"
 #include "Cifra.h"
 #include "Configuracao.h"
-#include "Sistema.h"
+#include "Processo.h"
 #include "Regional.h"
 #include "Zlib.h"
 
