@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -184,9 +185,9 @@ class TeclasDosBotoes : public QObject {
   } soltura_;
 };
 
-// The full path of the first local file among the dropped addresses; the
-// name's bytes as the address spells them, so a name that is not UTF-8
-// comes back as the same file.
+// The full path of the first local file among the dropped addresses (a
+// folder is no file to name); the name's bytes as the address spells them,
+// so a name that is not UTF-8 comes back as the same file.
 std::optional<QString> CaminhoSolto(const QMimeData* dados) {
   if (!dados || !dados->hasUrls()) return std::nullopt;
   for (const QUrl& endereco : dados->urls()) {
@@ -195,6 +196,8 @@ std::optional<QString> CaminhoSolto(const QMimeData* dados) {
     if (const QString maquina = endereco.host(); !maquina.isEmpty() && maquina != QLatin1String("localhost")) continue;
     const QByteArray bytes = QByteArray::fromPercentEncoding(endereco.path(QUrl::FullyEncoded).toLatin1());
     if (!bytes.startsWith('/')) continue;
+    std::error_code erro;
+    if (std::filesystem::is_directory(std::filesystem::path(bytes.toStdString()), erro)) continue;
     return QString::fromStdU16String(TextoDeCaminhoNativo(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
   }
   return std::nullopt;

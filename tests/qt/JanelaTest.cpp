@@ -308,6 +308,8 @@ TEST_F(JanelaTeste, ArquivoSoltoNoCampoViraOCaminho) {
     return dados;
   };
   const QString naoUtf8 = QString::fromStdU16String(std::u16string(u"/tmp/caf") + char16_t(0xDCE9) + u".txt");
+  QTemporaryDir pasta;
+  const QByteArray pastaUri = QUrl::fromLocalFile(pasta.path()).toEncoded();
   const struct {
     const char* caso;
     std::function<QMimeData*()> dados;
@@ -320,6 +322,9 @@ TEST_F(JanelaTeste, ArquivoSoltoNoCampoViraOCaminho) {
        Qt::CopyAction | Qt::MoveAction, QStringLiteral("/tmp/um.txt")},
       {"o primeiro local", [&] { return uris("https://exemplo.com/x.txt\r\nfile:///tmp/local.txt\r\n"); },
        Qt::CopyAction, QStringLiteral("/tmp/local.txt")},
+      {"uma pasta e um arquivo", [&] { return uris(pastaUri + "\r\nfile:///tmp/depois.txt\r\n"); }, Qt::CopyAction,
+       QStringLiteral("/tmp/depois.txt")},
+      {"só uma pasta", [&] { return uris(pastaUri + "\r\n"); }, Qt::CopyAction, std::nullopt},
       {"localhost", [&] { return uris("file://localhost/tmp/b.txt\r\n"); }, Qt::LinkAction,
        QStringLiteral("/tmp/b.txt")},
       {"nome que não é UTF-8", [&] { return uris("file:///tmp/caf%E9.txt\r\n"); }, Qt::CopyAction, naoUtf8},
