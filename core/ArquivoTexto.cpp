@@ -2,6 +2,7 @@
 
 #include "EscritaAdiante.h"
 #include "PaginaDeCodigo.h"
+#include "RegrasDeLinha.h"
 #include "vetores/Nucleos.h"
 
 #include <algorithm>
@@ -16,8 +17,6 @@ namespace {
 // lines (writing, the larger pieces cost the kernel less per byte).
 constexpr std::size_t kTamanhoDaLeitura = 64 * 1024;
 constexpr std::size_t kTamanhoDaEscrita = 256 * 1024;
-
-constexpr char kCtrlZ = 0x1A;
 
 // A line read whole, without a limit.
 constexpr std::size_t kSemLimite = static_cast<std::size_t>(-1);
@@ -49,13 +48,6 @@ constexpr std::size_t kBytesPorUnidade = 3;
 // The first LF, CR or Ctrl-Z (the bytes that end, or may end, a line) in
 // [p, fim), or fim; as many bytes at a time as the level of vectors takes.
 const char* ProximaMarca(const char* p, const char* fim) { return vetores::NucleosEmUso().proximaMarca(p, fim); }
-
-// The first CR not followed by LF in bytes that end with LF.
-std::size_t PrimeiroCrSolto(std::string_view bytes) {
-  for (std::size_t i = bytes.find('\r'); i != std::string_view::npos; i = bytes.find('\r', i + 1))
-    if (bytes[i + 1] != '\n') return i;
-  return std::string_view::npos;
-}
 
 enum class Modo { Fechado, Leitura, Escrita };
 
@@ -239,37 +231,38 @@ std::span<char16_t> ArquivoTexto::Estado::LerPedaco(std::size_t maximoDeBytes, b
     const std::size_t limite = std::min(quantidade - posicao, maximoDeBytes - lidos);
     const char* p = ProximaMarca(inicio, inicio + limite);
     const std::size_t n = static_cast<std::size_t>(p - inicio);
-    // The usual case: the line ends here, inside this buffer, and is decoded
-    // in one call.
-    if (p != inicio + limite && (*p != '\r' || (p + 1 != buffer + quantidade && p[1] == '\n'))) {
-      d = leitor->Decodificar({inicio, n}, d, true);
-      posicao += n + (*p == '\r' ? 2 : 1);
-      fimDaLinha = true;
-      break;
-    }
-    if (n > 0) d = leitor->Decodificar({inicio, n}, d, false);
-    posicao += n;
-    lidos += n;
     if (p == inicio + limite) {
+      if (n > 0) d = leitor->Decodificar({inicio, n}, d, false);
+      posicao += n;
+      lidos += n;
       if (lidos == maximoDeBytes) break;  // a piece is full; the line goes on
       continue;                           // the buffer is used up
     }
-    ++posicao;  // LF, Ctrl-Z or CR: consumed
-    if (*p != '\r') {
-      terminar();
+    linhas::Marca marca = linhas::DecidirMarca(
+        static_cast<unsigned char>(*p),
+        p + 1 != buffer + quantidade ? static_cast<unsigned char>(p[1]) : linhas::kAindaNaoLido);
+    // The usual case: the line ends here, inside this buffer, and is decoded
+    // in one call.
+    if (marca.efeito == linhas::Efeito::Termina) {
+      d = leitor->Decodificar({inicio, n}, d, true);
+      posicao += n + marca.unidades;
+      fimDaLinha = true;
       break;
     }
-    // A CR belongs to no line. CR LF ends the line; at the end of the file
-    // the line ends there; otherwise the line goes on with the next byte (a
-    // Ctrl-Z then ends it as anywhere else).
-    if (posicao == quantidade && !Encher()) {
-      terminar();
-      break;
-    }
-    if (entrada[posicao] == '\n') {
-      ++posicao;
-      terminar();
-      break;
+    // A CR dropped: the bytes around it may still make one character.
+    if (n > 0) d = leitor->Decodificar({inicio, n}, d, false);
+    posicao += n + marca.unidades;
+    lidos += n;
+    if (marca.efeito == linhas::Efeito::Espera) {
+      // The CR ends the buffer: the first byte of the next one decides.
+      const bool mais = Encher();
+      marca = linhas::DecidirMarca(linhas::kCr,
+                                   mais ? static_cast<unsigned char>(entrada[0]) : linhas::kFimDaEntrada);
+      if (marca.efeito == linhas::Efeito::Termina) {
+        posicao += marca.unidades - 1u;  // the CR is taken already
+        terminar();
+        break;
+      }
     }
     if (lidos == maximoDeBytes) break;
   }
@@ -354,7 +347,7 @@ bool ArquivoTexto::Fim() {
   Estado& e = *estado_;
   e.Exigir(Modo::Leitura);
   if (e.posicao == e.quantidade && !e.Encher()) return true;
-  return e.entrada[e.posicao] == kCtrlZ;
+  return linhas::AcabaAEntrada(static_cast<unsigned char>(e.entrada[e.posicao]));
 }
 
 std::span<char16_t> ArquivoTexto::LerPedaco(bool& fimDaLinha) {
@@ -373,12 +366,8 @@ std::span<const char16_t> ArquivoTexto::LerLinhasInteiras(bool& exato) {
   exato = true;
   if (!e.noInicioDaLinha) return {};
   std::string_view resto(e.entrada.get() + e.posicao, std::min(e.quantidade - e.posicao, kBytesPorBloco));
-  // A Ctrl-Z may end the input: the lines before it only. Then up to the
-  // last line end, so that every line is whole and ends in LF.
-  resto = resto.substr(0, resto.find(kCtrlZ));
-  const std::size_t ultimo = resto.rfind('\n');
-  if (ultimo == std::string_view::npos) return {};
-  resto = resto.substr(0, ultimo + 1);
+  resto = resto.substr(0, linhas::BytesDeLinhasInteiras(resto));
+  if (resto.empty()) return {};
   // Line ends are ASCII, which every page here reads as itself and which no
   // sequence spans: one conversion gives what one per line would, the line
   // ends between them.
@@ -389,14 +378,13 @@ std::span<const char16_t> ArquivoTexto::LerLinhasInteiras(bool& exato) {
     // that it cuts apart may make one character again. Where something was
     // replaced, the block ends before the line of the first lone CR, and
     // that line goes by LerPedaco.
-    const std::size_t cr = PrimeiroCrSolto(resto);
+    const std::size_t cr = linhas::PrimeiroCrQueSome(resto);
     if (cr != std::string_view::npos) {
-      const std::size_t antes = resto.rfind('\n', cr);
-      if (antes == std::string_view::npos) {
+      resto = resto.substr(0, linhas::BytesDeLinhasInteiras(resto.substr(0, cr)));
+      if (resto.empty()) {
         exato = true;
         return {};
       }
-      resto = resto.substr(0, antes + 1);
       fim = e.leitor->Decodificar(resto, e.bloco.get(), true);
       exato = e.leitor->Exato();
     }
