@@ -101,8 +101,21 @@ class ArquivoTexto {
   int PaginaDeCodigo() const;
 
  private:
-  struct Estado;
-  std::unique_ptr<Estado> estado_;
+  // The two halves, each with its own buffers (ArquivoTexto.cpp).
+  class Leitura;
+  class Escrita;
+  enum class Modo : unsigned char { Fechado, Lendo, Escrevendo };
+
+  // The half the file is open for: 103 when it is closed, 104 or 105 when it
+  // is open for the other.
+  Leitura& ParaLer();
+  Escrita& ParaEscrever();
+
+  AmbienteDeTexto ambiente_;
+  Modo modo_ = Modo::Fechado;
+  // Each half is made when first opened and keeps its buffers for the next.
+  std::unique_ptr<Leitura> leitura_;
+  std::unique_ptr<Escrita> escrita_;
 };
 
 }  // namespace drelvano
