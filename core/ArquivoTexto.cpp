@@ -34,12 +34,12 @@ static_assert(kCapacidadeDoTexto <= ArquivoTexto::kMaximoDeUnidadesPorPedaco);
 // Whole lines are read at most this many bytes at a time, and written at
 // most twice as many units (every line may gain a CR).
 constexpr std::size_t kBytesPorBloco = 16 * 1024;
-static_assert(LeitorDePagina::MaximoDeUnidades(kBytesPorBloco) <= ArquivoTexto::kMaximoDeUnidadesPorBloco);
+static_assert(LeitorDePagina::MaximoDeUnidades(kBytesPorBloco) <= BlocoDeLinhas::kMaximoDeUnidades);
 // The written bytes go out at 256 KiB; room for one more encoded piece and a
 // line end, or for a block of lines, beyond that.
 constexpr std::size_t kCapacidadeDaSaida =
     kTamanhoDaEscrita + std::max(EscritorDePagina::MaximoDeBytes(kUnidadesPorPedaco) + 2,
-                                EscritorDePagina::MaximoDeBytes(2 * ArquivoTexto::kMaximoDeUnidadesPorBloco));
+                                EscritorDePagina::MaximoDeBytes(2 * BlocoDeLinhas::kMaximoDeUnidades));
 
 // The most bytes one code unit takes in any page: 3 in UTF-8 (a 4-byte
 // sequence gives two units; an invalid byte, one).
@@ -94,7 +94,7 @@ class ArquivoTexto::Leitura {
 
   bool Fim();
   std::span<char16_t> LerPedaco(bool& fimDaLinha);
-  std::span<const char16_t> LerLinhasInteiras(bool& exato);
+  BlocoDeLinhas LerLinhasInteiras();
   void ConfirmarLinhas();
   void LerInicioDaLinha(std::u16string& destino, std::size_t maximo);
   bool UltimaLinhaExata() const { return leitor && leitor->Exato(); }
@@ -138,8 +138,7 @@ void ArquivoTexto::Leitura::Abrir(const AmbienteDeTexto& ambiente, std::u16strin
   }
   if (!entrada) entrada = std::make_unique_for_overwrite<char[]>(kTamanhoDaLeitura);
   if (!texto) texto = std::make_unique_for_overwrite<char16_t[]>(kCapacidadeDoTexto);
-  if (!bloco)
-    bloco = std::make_unique<char16_t[]>(ArquivoTexto::kMaximoDeUnidadesPorBloco + ArquivoTexto::kFolgaDoBloco);
+  if (!bloco) bloco = std::make_unique<char16_t[]>(BlocoDeLinhas::kMaximoDeUnidades + BlocoDeLinhas::kFolga);
   noInicioDaLinha = true;
   bytesDoBloco = 0;
   posicao = quantidade = 0;
@@ -232,9 +231,8 @@ std::span<char16_t> ArquivoTexto::Leitura::LerPedaco(bool& fimDaLinha) {
   return pedaco;
 }
 
-std::span<const char16_t> ArquivoTexto::Leitura::LerLinhasInteiras(bool& exato) {
+BlocoDeLinhas ArquivoTexto::Leitura::LerLinhasInteiras() {
   bytesDoBloco = 0;
-  exato = true;
   if (!noInicioDaLinha) return {};
   std::string_view resto(entrada.get() + posicao, std::min(quantidade - posicao, kBytesPorBloco));
   resto = resto.substr(0, linhas::BytesDeLinhasInteiras(resto));
@@ -243,7 +241,7 @@ std::span<const char16_t> ArquivoTexto::Leitura::LerLinhasInteiras(bool& exato) 
   // sequence spans: one conversion gives what one per line would, the line
   // ends between them.
   char16_t* fim = leitor->Decodificar(resto, bloco.get(), true);
-  exato = leitor->Exato();
+  bool exato = leitor->Exato();
   if (!exato) {
     // A lone CR belongs to no line: a line is decoded without it, so bytes
     // that it cuts apart may make one character again. Where something was
@@ -252,16 +250,13 @@ std::span<const char16_t> ArquivoTexto::Leitura::LerLinhasInteiras(bool& exato) 
     const std::size_t cr = linhas::PrimeiroCrQueSome(resto);
     if (cr != std::string_view::npos) {
       resto = resto.substr(0, linhas::BytesDeLinhasInteiras(resto.substr(0, cr)));
-      if (resto.empty()) {
-        exato = true;
-        return {};
-      }
+      if (resto.empty()) return {};
       fim = leitor->Decodificar(resto, bloco.get(), true);
       exato = leitor->Exato();
     }
   }
   bytesDoBloco = resto.size();
-  return {bloco.get(), static_cast<std::size_t>(fim - bloco.get())};
+  return {{bloco.get(), static_cast<std::size_t>(fim - bloco.get())}, exato};
 }
 
 void ArquivoTexto::Leitura::ConfirmarLinhas() {
@@ -544,7 +539,7 @@ bool ArquivoTexto::Fim() { return ParaLer().Fim(); }
 
 std::span<char16_t> ArquivoTexto::LerPedaco(bool& fimDaLinha) { return ParaLer().LerPedaco(fimDaLinha); }
 
-std::span<const char16_t> ArquivoTexto::LerLinhasInteiras(bool& exato) { return ParaLer().LerLinhasInteiras(exato); }
+BlocoDeLinhas ArquivoTexto::LerLinhasInteiras() { return ParaLer().LerLinhasInteiras(); }
 
 void ArquivoTexto::ConfirmarLinhas() { ParaLer().ConfirmarLinhas(); }
 

@@ -165,14 +165,14 @@ TEST_F(ArquivoTextoTeste, UsoForaDoEstadoCerto) {
 // the code, and nothing read or written by the step refused.
 TEST_F(ArquivoTextoTeste, CadaPassoDaOutraMetadeDaSeuCodigo) {
   using Passo = std::pair<const char*, std::function<void(ArquivoTexto&)>>;
-  bool fim = false, exato = false;
+  bool fim = false;
   std::u16string linha;
   const std::vector<Passo> leitura = {
       {"Fim", [](ArquivoTexto& a) { a.Fim(); }},
       {"LerPedaco", [&](ArquivoTexto& a) { a.LerPedaco(fim); }},
       {"LerLinha", [](ArquivoTexto& a) { a.LerLinha(); }},
       {"LerLinha(destino)", [&](ArquivoTexto& a) { a.LerLinha(linha); }},
-      {"LerLinhasInteiras", [&](ArquivoTexto& a) { a.LerLinhasInteiras(exato); }},
+      {"LerLinhasInteiras", [](ArquivoTexto& a) { a.LerLinhasInteiras(); }},
       {"ConfirmarLinhas", [](ArquivoTexto& a) { a.ConfirmarLinhas(); }},
       {"LerInicioDaLinha", [&](ArquivoTexto& a) { a.LerInicioDaLinha(linha, 10); }},
   };
