@@ -49,9 +49,9 @@ class ArquivoTexto {
   // lines that come next in what is already read (at most 16 KiB of bytes),
   // as a block that carries its own room (BlocoDeLinhas.h). Empty when not
   // at the start of a line, or when the next line is not whole there, is
-  // longer, or holds a Ctrl-Z: LerPedaco then takes it. The text is the
-  // file's, good until the next read. The lines stay unread until
-  // ConfirmarLinhas, so the next read gives them again, in pieces.
+  // longer, or holds a Ctrl-Z: LerPedaco then takes it. The lines stay
+  // unread until ConfirmarLinhas, so the next read gives them again, in
+  // pieces.
   BlocoDeLinhas LerLinhasInteiras();
   // The lines given by the last LerLinhasInteiras are read.
   void ConfirmarLinhas();
@@ -73,10 +73,10 @@ class ArquivoTexto {
   bool EscreverPedacoSeVolta(std::u16string_view texto, bool fimDaLinha);
   // Whole lines at the start of a line, in one conversion: `texto` (at most
   // twice the units of a BlocoDeLinhas, as a pass over one writes it) holds
-  // each line followed by the units CR LF. With `exigirVolta`, writes nothing and returns false when
-  // the bytes would not read back as exactly this text (a code unit the page
-  // cannot hold); that no line holds a CR, LF or Ctrl-Z of its own is for
-  // the caller to see to.
+  // each line followed by the units CR LF. With `exigirVolta`, writes
+  // nothing and returns false when the bytes would not read back as exactly
+  // this text (a code unit the page cannot hold); that no line holds a CR,
+  // LF or Ctrl-Z of its own is for the caller to see to.
   bool EscreverLinhasInteiras(std::u16string_view texto, bool exigirVolta);
   // Drops what was written of the line being written: from the buffer, and
   // from a result that is a regular file, cut back to where the line began.
