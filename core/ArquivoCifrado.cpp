@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ArquivoTexto.h"
+#include "BlocoDeLinhas.h"
 #include "Cifra.h"
 
 #include "LinhasCifradas.h"
@@ -33,18 +34,17 @@ constexpr const char* kDicaUtf8 =
                                " Nada foi escrito a partir dela." + (pagina == kPaginaUtf8 ? "" : kDicaUtf8));
 }
 
-static_assert(kFolgaDasLinhas <= ArquivoTexto::kFolgaDoBloco);
-
 template <Sentido S>
 void Transformar(const std::u16string& original, const std::u16string& resultado, const std::u16string& chave,
                  const AmbienteDeTexto& ambiente, Avisos& avisos, const char16_t* mensagem) {
   // Refused before anything is touched; the key itself is never shown.
   if (chave.empty()) throw std::invalid_argument("A chave de criptografia está vazia.");
 
-  const ChaveRepetida chaveRepetida(chave, std::max(ArquivoTexto::kMaximoDeUnidadesPorPedaco,
-                                                    ArquivoTexto::kMaximoDeUnidadesPorBloco + kFolgaDasLinhas));
-  const auto cifrados =
-      std::make_unique_for_overwrite<char16_t[]>(2 * ArquivoTexto::kMaximoDeUnidadesPorBloco + kFolgaDasLinhas);
+  // The key and the room for a block's lines as the block says; a piece
+  // takes the key from any of its positions.
+  const ChaveRepetida chaveRepetida(
+      chave, std::max(ArquivoTexto::kMaximoDeUnidadesPorPedaco, BlocoDeLinhas::kUnidadesDaChave));
+  const auto cifrados = std::make_unique_for_overwrite<char16_t[]>(BlocoDeLinhas::kUnidadesDaSaida);
   ArquivoTexto entrada(ambiente);
   entrada.AbrirLeitura(original);
   ArquivoTexto saida(ambiente);
@@ -58,13 +58,12 @@ void Transformar(const std::u16string& original, const std::u16string& resultado
     // The usual lines, many at once. Those that might be refused go again
     // one by one, which finds the line and leaves out nothing before it.
     if (devagar == 0) {
-      bool exato = true;
-      const std::span<const char16_t> linhas = entrada.LerLinhasInteiras(exato);
-      if (!linhas.empty()) {
+      const BlocoDeLinhas bloco = entrada.LerLinhasInteiras();
+      if (!bloco.texto.empty()) {
         const LinhasCifradas r = S == Sentido::Cifrar
-                                     ? CriptografarLinhas(linhas, cifrados.get(), chaveRepetida.Disposta())
-                                     : DescriptografarLinhas(linhas, cifrados.get(), chaveRepetida.Disposta());
-        const bool seguras = S == Sentido::Decifrar || (exato && !r.controle);
+                                     ? CriptografarLinhas(bloco, cifrados.get(), chaveRepetida.Disposta())
+                                     : DescriptografarLinhas(bloco, cifrados.get(), chaveRepetida.Disposta());
+        const bool seguras = S == Sentido::Decifrar || (bloco.exato && !r.controle);
         if (seguras && saida.EscreverLinhasInteiras({cifrados.get(), r.unidades}, S == Sentido::Cifrar)) {
           entrada.ConfirmarLinhas();
           numero += r.linhas;

@@ -2,6 +2,7 @@
 
 #include "EscritaAdiante.h"
 #include "PaginaDeCodigo.h"
+#include "RegrasDeLinha.h"
 #include "vetores/Nucleos.h"
 
 #include <algorithm>
@@ -16,8 +17,6 @@ namespace {
 // lines (writing, the larger pieces cost the kernel less per byte).
 constexpr std::size_t kTamanhoDaLeitura = 64 * 1024;
 constexpr std::size_t kTamanhoDaEscrita = 256 * 1024;
-
-constexpr char kCtrlZ = 0x1A;
 
 // A line read whole, without a limit.
 constexpr std::size_t kSemLimite = static_cast<std::size_t>(-1);
@@ -35,12 +34,12 @@ static_assert(kCapacidadeDoTexto <= ArquivoTexto::kMaximoDeUnidadesPorPedaco);
 // Whole lines are read at most this many bytes at a time, and written at
 // most twice as many units (every line may gain a CR).
 constexpr std::size_t kBytesPorBloco = 16 * 1024;
-static_assert(LeitorDePagina::MaximoDeUnidades(kBytesPorBloco) <= ArquivoTexto::kMaximoDeUnidadesPorBloco);
+static_assert(LeitorDePagina::MaximoDeUnidades(kBytesPorBloco) <= BlocoDeLinhas::kMaximoDeUnidades);
 // The written bytes go out at 256 KiB; room for one more encoded piece and a
 // line end, or for a block of lines, beyond that.
 constexpr std::size_t kCapacidadeDaSaida =
     kTamanhoDaEscrita + std::max(EscritorDePagina::MaximoDeBytes(kUnidadesPorPedaco) + 2,
-                                EscritorDePagina::MaximoDeBytes(2 * ArquivoTexto::kMaximoDeUnidadesPorBloco));
+                                EscritorDePagina::MaximoDeBytes(2 * BlocoDeLinhas::kMaximoDeUnidades));
 
 // The most bytes one code unit takes in any page: 3 in UTF-8 (a 4-byte
 // sequence gives two units; an invalid byte, one).
@@ -50,28 +49,66 @@ constexpr std::size_t kBytesPorUnidade = 3;
 // [p, fim), or fim; as many bytes at a time as the level of vectors takes.
 const char* ProximaMarca(const char* p, const char* fim) { return vetores::NucleosEmUso().proximaMarca(p, fim); }
 
-// The first CR not followed by LF in bytes that end with LF.
-std::size_t PrimeiroCrSolto(std::string_view bytes) {
-  for (std::size_t i = bytes.find('\r'); i != std::string_view::npos; i = bytes.find('\r', i + 1))
-    if (bytes[i + 1] != '\n') return i;
-  return std::string_view::npos;
-}
+// The file a half reads or writes: one opened by path, or a standard stream,
+// which stays open for the rest of the process and has only its share-mode
+// lock given up.
+struct Canal {
+  Canal() = default;
+  Canal(const Canal&) = delete;
+  Canal& operator=(const Canal&) = delete;
+  ~Canal() { Soltar(); }  // the file opened by path closes after, quietly
 
-enum class Modo { Fechado, Leitura, Escrita };
+  ArquivoAberto arquivo;  // empty for a standard stream
+  Identificador fd = kSemIdentificador;  // none: no standard input
+  bool fluxoTravado = false;  // a standard stream under its share-mode lock
+
+  void Soltar() {
+    if (fluxoTravado) LiberarFluxo(fd);
+    fluxoTravado = false;
+    fd = kSemIdentificador;
+  }
+
+  // Closing reports the system's failure to close.
+  void Fechar() {
+    Soltar();
+    if (arquivo.Aberto()) arquivo.Fechar();
+  }
+
+  // After a failure: closed quietly, so that the file can be used again.
+  void FecharEmSilencio() {
+    arquivo = ArquivoAberto();
+    Soltar();
+  }
+};
 
 }  // namespace
 
-struct ArquivoTexto::Estado {
-  explicit Estado(const AmbienteDeTexto& a) : ambiente(a) {}
+// ---------------------------------------------------------------------------
+// The reading half: the bytes of the file and the text of a piece of a line,
+// or of whole lines read at once.
 
-  AmbienteDeTexto ambiente;
-  Modo modo = Modo::Fechado;
-  ArquivoAberto arquivo;  // the file opened by path; empty for a standard stream
-  Identificador fd = kSemIdentificador;  // the file read or written; none: no standard input
-  bool fluxoTravado = false;  // a standard stream under its share-mode lock
+class ArquivoTexto::Leitura {
+ public:
+  void Abrir(const AmbienteDeTexto& ambiente, std::u16string_view caminho);
+  void Fechar();
+
+  bool Fim();
+  std::span<char16_t> LerPedaco(bool& fimDaLinha);
+  BlocoDeLinhas LerLinhasInteiras();
+  void ConfirmarLinhas();
+  void LerInicioDaLinha(std::u16string& destino, std::size_t maximo);
+  bool UltimaLinhaExata() const { return leitor && leitor->Exato(); }
+  int Pagina() const { return pagina ? pagina->Numero() : 0; }
+
+ private:
+  // Reads the next buffer; false at the end of the file.
+  bool Encher();
+  // The text of the next piece of a line, at most `maximoDeBytes` of its
+  // bytes; `fimDaLinha` when the piece ends the line (its end consumed).
+  std::span<char16_t> LerPedaco(std::size_t maximoDeBytes, bool& fimDaLinha);
+
+  Canal canal;
   std::shared_ptr<ConversorDePagina> pagina;
-
-  // Reading: the bytes of the file, and the text of one piece of a line.
   std::unique_ptr<LeitorDePagina> leitor;
   std::unique_ptr<char[]> entrada;
   std::size_t posicao = 0;
@@ -81,61 +118,195 @@ struct ArquivoTexto::Estado {
   bool noInicioDaLinha = true;
   std::unique_ptr<char16_t[]> bloco;  // the text of whole lines read at once
   std::size_t bytesDoBloco = 0;       // their bytes, until confirmed
+};
 
-  // Writing: the encoded bytes, written out once 256 KiB are here. Past
-  // the first 256 KiB they go out on a thread of their own, from a second
-  // buffer, while the next ones are made.
-  std::unique_ptr<EscritorDePagina> escritor;
-  std::unique_ptr<char[]> saida;
-  std::unique_ptr<char[]> reserva;
-  std::unique_ptr<EscritaAdiante> adiante;
-  std::size_t usados = 0;
-  // Where the line being written began: in the buffer, or, once part of it
-  // has gone out, in the file (at `inicioNoArquivo`).
-  std::size_t inicioDaLinha = 0;
-  bool linhaNoArquivo = false;
-  std::int64_t inicioNoArquivo = 0;
-  std::int64_t escritos = 0;    // bytes gone to the file since it was opened
-  std::int64_t origem = -1;     // the file's offset when opened; -1: cannot be cut back
-
-  // Reads the next piece; false at the end of the file.
-  bool Encher() {
-    posicao = quantidade = 0;
-    if (fimDoArquivo) return false;
-    if (fd == kSemIdentificador) LancarErroES(kErroIdentificadorInvalido);
-    quantidade = LerDoDescritor(fd, entrada.get(), kTamanhoDaLeitura);
-    fimDoArquivo = quantidade == 0;
-    return !fimDoArquivo;
+void ArquivoTexto::Leitura::Abrir(const AmbienteDeTexto& ambiente, std::u16string_view caminho) {
+  auto conversor = ambiente.Pagina();
+  NomeNativo nativo = CaminhoNativo(caminho);
+  if (nativo.empty()) {
+    // The standard input, never closed. Without it the first read fails
+    // with 6, as reading a missing handle does.
+    canal.fd = kSemIdentificador;
+    if (ambiente.Fluxos().entrada) {
+      TravarFluxo(EntradaPadrao(), false);
+      canal.fd = EntradaPadrao();
+      canal.fluxoTravado = true;
+    }
+  } else {
+    canal.arquivo = AbrirParaLeitura(nativo, ambiente.EsperaAoAbrir());
+    canal.fd = canal.arquivo.Descritor();
   }
+  if (!entrada) entrada = std::make_unique_for_overwrite<char[]>(kTamanhoDaLeitura);
+  if (!texto) texto = std::make_unique_for_overwrite<char16_t[]>(kCapacidadeDoTexto);
+  if (!bloco) bloco = std::make_unique<char16_t[]>(BlocoDeLinhas::kMaximoDeUnidades + BlocoDeLinhas::kFolga);
+  noInicioDaLinha = true;
+  bytesDoBloco = 0;
+  posicao = quantidade = 0;
+  fimDoArquivo = false;
+  leitor = conversor->NovoLeitor();
+  pagina = std::move(conversor);
+}
 
-  // `ultimo`: nothing more is written; the bytes go out before it returns.
-  void Despejar(bool ultimo = false) {
-    if (usados == 0) {
-      if (ultimo) Aguardar();
-      return;
+void ArquivoTexto::Leitura::Fechar() {
+  pagina.reset();
+  leitor.reset();
+  canal.Fechar();
+}
+
+bool ArquivoTexto::Leitura::Encher() {
+  posicao = quantidade = 0;
+  if (fimDoArquivo) return false;
+  if (canal.fd == kSemIdentificador) LancarErroES(kErroIdentificadorInvalido);
+  quantidade = LerDoDescritor(canal.fd, entrada.get(), kTamanhoDaLeitura);
+  fimDoArquivo = quantidade == 0;
+  return !fimDoArquivo;
+}
+
+bool ArquivoTexto::Leitura::Fim() {
+  if (posicao == quantidade && !Encher()) return true;
+  return linhas::AcabaAEntrada(static_cast<unsigned char>(entrada[posicao]));
+}
+
+std::span<char16_t> ArquivoTexto::Leitura::LerPedaco(std::size_t maximoDeBytes, bool& fimDaLinha) {
+  char16_t* const inicioDoTexto = texto.get();
+  char16_t* d = inicioDoTexto;
+  std::size_t lidos = 0;
+  fimDaLinha = false;
+  auto terminar = [&] {
+    fimDaLinha = true;
+    d = leitor->Decodificar({}, d, true);
+  };
+  for (;;) {
+    if (posicao == quantidade && !Encher()) {  // the end of the file ends the line
+      terminar();
+      break;
     }
-    if (!linhaNoArquivo && inicioDaLinha < usados) {
-      // The line being written starts in what goes out now.
-      linhaNoArquivo = true;
-      inicioNoArquivo = escritos + static_cast<std::int64_t>(inicioDaLinha);
+    const char* buffer = entrada.get();
+    const char* inicio = buffer + posicao;
+    const std::size_t limite = std::min(quantidade - posicao, maximoDeBytes - lidos);
+    const char* p = ProximaMarca(inicio, inicio + limite);
+    const std::size_t n = static_cast<std::size_t>(p - inicio);
+    if (p == inicio + limite) {
+      if (n > 0) d = leitor->Decodificar({inicio, n}, d, false);
+      posicao += n;
+      lidos += n;
+      if (lidos == maximoDeBytes) break;  // a piece is full; the line goes on
+      continue;                           // the buffer is used up
     }
-    const std::size_t n = usados;
-    usados = 0;  // a failed write is not tried again
-    inicioDaLinha = 0;
-    if (ultimo && !adiante) {
-      EscreverNoDescritor(fd, saida.get(), n);  // a small result needs no thread
-    } else {
-      if (!adiante) {
-        if (!reserva) reserva = std::make_unique_for_overwrite<char[]>(kCapacidadeDaSaida);
-        adiante = std::make_unique<EscritaAdiante>(fd);
+    linhas::Marca marca = linhas::DecidirMarca(
+        static_cast<unsigned char>(*p),
+        p + 1 != buffer + quantidade ? static_cast<unsigned char>(p[1]) : linhas::kAindaNaoLido);
+    // The usual case: the line ends here, inside this buffer, and is decoded
+    // in one call.
+    if (marca.efeito == linhas::Efeito::Termina) {
+      d = leitor->Decodificar({inicio, n}, d, true);
+      posicao += n + marca.unidades;
+      fimDaLinha = true;
+      break;
+    }
+    // A CR dropped: the bytes around it may still make one character.
+    if (n > 0) d = leitor->Decodificar({inicio, n}, d, false);
+    posicao += n + marca.unidades;
+    lidos += n;
+    if (marca.efeito == linhas::Efeito::Espera) {
+      // The CR ends the buffer: the first byte of the next one decides.
+      const bool mais = Encher();
+      marca = linhas::DecidirMarca(linhas::kCr,
+                                   mais ? static_cast<unsigned char>(entrada[0]) : linhas::kFimDaEntrada);
+      if (marca.efeito == linhas::Efeito::Termina) {
+        posicao += marca.unidades - 1u;  // the CR is taken already
+        terminar();
+        break;
       }
-      adiante->Entregar(saida.get(), n);  // the buffer before is written by now
-      std::swap(saida, reserva);
-      if (ultimo) Aguardar();
     }
-    escritos += static_cast<std::int64_t>(n);
+    if (lidos == maximoDeBytes) break;
   }
+  return {inicioDoTexto, static_cast<std::size_t>(d - inicioDoTexto)};
+}
 
+std::span<char16_t> ArquivoTexto::Leitura::LerPedaco(bool& fimDaLinha) {
+  bytesDoBloco = 0;
+  std::span<char16_t> pedaco = LerPedaco(kBytesPorPedaco, fimDaLinha);
+  noInicioDaLinha = fimDaLinha;
+  return pedaco;
+}
+
+BlocoDeLinhas ArquivoTexto::Leitura::LerLinhasInteiras() {
+  bytesDoBloco = 0;
+  if (!noInicioDaLinha) return {};
+  std::string_view resto(entrada.get() + posicao, std::min(quantidade - posicao, kBytesPorBloco));
+  resto = resto.substr(0, linhas::BytesDeLinhasInteiras(resto));
+  if (resto.empty()) return {};
+  // Line ends are ASCII, which every page here reads as itself and which no
+  // sequence spans: one conversion gives what one per line would, the line
+  // ends between them.
+  char16_t* fim = leitor->Decodificar(resto, bloco.get(), true);
+  bool exato = leitor->Exato();
+  if (!exato) {
+    // A lone CR belongs to no line: a line is decoded without it, so bytes
+    // that it cuts apart may make one character again. Where something was
+    // replaced, the block ends before the line of the first lone CR, and
+    // that line goes by LerPedaco.
+    const std::size_t cr = linhas::PrimeiroCrQueSome(resto);
+    if (cr != std::string_view::npos) {
+      resto = resto.substr(0, linhas::BytesDeLinhasInteiras(resto.substr(0, cr)));
+      if (resto.empty()) return {};
+      fim = leitor->Decodificar(resto, bloco.get(), true);
+      exato = leitor->Exato();
+    }
+  }
+  bytesDoBloco = resto.size();
+  return {{bloco.get(), static_cast<std::size_t>(fim - bloco.get())}, exato};
+}
+
+void ArquivoTexto::Leitura::ConfirmarLinhas() {
+  posicao += bytesDoBloco;
+  bytesDoBloco = 0;
+}
+
+void ArquivoTexto::Leitura::LerInicioDaLinha(std::u16string& destino, std::size_t maximo) {
+  // More bytes than `maximo` units can take always give more than `maximo`
+  // units, however they decode.
+  const std::size_t limite =
+      maximo < kSemLimite / kBytesPorUnidade - 1 ? (maximo + 1) * kBytesPorUnidade : kSemLimite;
+  destino.clear();
+  bool fim = false;
+  for (std::size_t resta = limite; !fim && destino.size() <= maximo && resta > 0;) {
+    const std::size_t bytes = std::min(resta, kBytesPorPedaco);
+    std::span<char16_t> pedaco = LerPedaco(bytes, fim);
+    destino.append(pedaco.data(), pedaco.size());
+    resta -= bytes;
+  }
+  if (!fim) leitor->Decodificar({}, texto.get(), true);  // the rest of the line stays unread
+  noInicioDaLinha = fim;
+  bytesDoBloco = 0;
+}
+
+// ---------------------------------------------------------------------------
+// The writing half: the encoded bytes, written out once 256 KiB are here.
+// Past the first 256 KiB they go out on a thread of their own, from a second
+// buffer, while the next ones are made.
+
+class ArquivoTexto::Escrita {
+ public:
+  Escrita() = default;
+  Escrita(const Escrita&) = delete;
+  Escrita& operator=(const Escrita&) = delete;
+  ~Escrita() { PararAdiante(); }  // before the file closes
+
+  void Abrir(const AmbienteDeTexto& ambiente, std::u16string_view caminho);
+  void Fechar();
+  // `ultimo`: nothing more is written; the bytes go out before it returns.
+  void Despejar(bool ultimo = false);
+
+  void EscreverPedaco(std::u16string_view texto, bool fimDaLinha);
+  bool EscreverPedacoSeVolta(std::u16string_view texto, bool fimDaLinha);
+  bool EscreverLinhasInteiras(std::u16string_view texto, bool exigirVolta);
+  void DesfazerLinha();
+  bool EscreverLinhaSeVolta(std::u16string_view linha);
+  int Pagina() const { return pagina ? pagina->Numero() : 0; }
+
+ private:
   // Everything handed over is in the file, and what writing it met thrown.
   void Aguardar() {
     if (adiante) adiante->Esperar();
@@ -148,23 +319,6 @@ struct ArquivoTexto::Estado {
   void Reservar(std::size_t bytes) {
     if (usados + bytes > kCapacidadeDaSaida) Despejar();
   }
-
-  void Exigir(Modo esperado) const {
-    if (modo == esperado) return;
-    if (modo == Modo::Fechado) LancarErroES(kErroArquivoFechado);
-    LancarErroES(esperado == Modo::Leitura ? kErroNaoEhParaLeitura : kErroNaoEhParaEscrita);
-  }
-
-  // The descriptor is given up: a standard stream stays open, without its lock.
-  void Soltar() {
-    if (fluxoTravado) LiberarFluxo(fd);
-    fluxoTravado = false;
-    fd = kSemIdentificador;
-  }
-
-  // The text of the next piece of a line, at most `maximoDeBytes` of its
-  // bytes; `fimDaLinha` when the piece ends the line (its end consumed).
-  std::span<char16_t> LerPedaco(std::size_t maximoDeBytes, bool& fimDaLinha);
 
   // Encodes a piece (at most kUnidadesPorPedaco units); true when it reads
   // back exactly and holds no byte that ends a line.
@@ -202,215 +356,192 @@ struct ArquivoTexto::Estado {
     if (usados >= kTamanhoDaEscrita) Despejar();
   }
 
-  void Desfazer() {
-    // A write that failed before the line is reported first, as it would
-    // have been without the thread.
-    Aguardar();
-    if (!linhaNoArquivo) {
-      usados = inicioDaLinha;
-      return;
-    }
-    // Part of the line is in the file: cut it back where it can be.
-    usados = 0;
-    inicioDaLinha = 0;
-    linhaNoArquivo = false;
-    if (origem < 0) return;
-    CortarEm(fd, origem + inicioNoArquivo);
-    escritos = inicioNoArquivo;
-  }
+  void Desfazer();
+
+  Canal canal;
+  std::shared_ptr<ConversorDePagina> pagina;
+  std::unique_ptr<EscritorDePagina> escritor;
+  std::unique_ptr<char[]> saida;
+  std::unique_ptr<char[]> reserva;
+  std::unique_ptr<EscritaAdiante> adiante;
+  std::size_t usados = 0;
+  // Where the line being written began: in the buffer, or, once part of it
+  // has gone out, in the file (at `inicioNoArquivo`).
+  std::size_t inicioDaLinha = 0;
+  bool linhaNoArquivo = false;
+  std::int64_t inicioNoArquivo = 0;
+  std::int64_t escritos = 0;  // bytes gone to the file since it was opened
+  std::int64_t origem = -1;   // the file's offset when opened; -1: cannot be cut back
 };
 
-std::span<char16_t> ArquivoTexto::Estado::LerPedaco(std::size_t maximoDeBytes, bool& fimDaLinha) {
-  char16_t* const inicioDoTexto = texto.get();
-  char16_t* d = inicioDoTexto;
-  std::size_t lidos = 0;
-  fimDaLinha = false;
-  auto terminar = [&] {
-    fimDaLinha = true;
-    d = leitor->Decodificar({}, d, true);
-  };
-  for (;;) {
-    if (posicao == quantidade && !Encher()) {  // the end of the file ends the line
-      terminar();
-      break;
-    }
-    const char* buffer = entrada.get();
-    const char* inicio = buffer + posicao;
-    const std::size_t limite = std::min(quantidade - posicao, maximoDeBytes - lidos);
-    const char* p = ProximaMarca(inicio, inicio + limite);
-    const std::size_t n = static_cast<std::size_t>(p - inicio);
-    // The usual case: the line ends here, inside this buffer, and is decoded
-    // in one call.
-    if (p != inicio + limite && (*p != '\r' || (p + 1 != buffer + quantidade && p[1] == '\n'))) {
-      d = leitor->Decodificar({inicio, n}, d, true);
-      posicao += n + (*p == '\r' ? 2 : 1);
-      fimDaLinha = true;
-      break;
-    }
-    if (n > 0) d = leitor->Decodificar({inicio, n}, d, false);
-    posicao += n;
-    lidos += n;
-    if (p == inicio + limite) {
-      if (lidos == maximoDeBytes) break;  // a piece is full; the line goes on
-      continue;                           // the buffer is used up
-    }
-    ++posicao;  // LF, Ctrl-Z or CR: consumed
-    if (*p != '\r') {
-      terminar();
-      break;
-    }
-    // A CR belongs to no line. CR LF ends the line; at the end of the file
-    // the line ends there; otherwise the line goes on with the next byte (a
-    // Ctrl-Z then ends it as anywhere else).
-    if (posicao == quantidade && !Encher()) {
-      terminar();
-      break;
-    }
-    if (entrada[posicao] == '\n') {
-      ++posicao;
-      terminar();
-      break;
-    }
-    if (lidos == maximoDeBytes) break;
+void ArquivoTexto::Escrita::Abrir(const AmbienteDeTexto& ambiente, std::u16string_view caminho) {
+  auto conversor = ambiente.Pagina();
+  NomeNativo nativo = CaminhoNativo(caminho);
+  origem = -1;
+  if (nativo.empty()) {
+    // The standard output, never closed.
+    if (!ambiente.Fluxos().saida) LancarErroES(kErroNaoEhParaEscrita);
+    TravarFluxo(SaidaPadrao(), true);
+    canal.fd = SaidaPadrao();
+    canal.fluxoTravado = true;
+    origem = PosicaoParaCortar(SaidaPadrao());
+  } else {
+    canal.arquivo = CriarParaEscrita(nativo, ambiente.EsperaAoAbrir());
+    canal.fd = canal.arquivo.Descritor();
+    origem = PosicaoParaCortar(canal.fd);
   }
-  return {inicioDoTexto, static_cast<std::size_t>(d - inicioDoTexto)};
+  if (!saida) saida = std::make_unique_for_overwrite<char[]>(kCapacidadeDaSaida);
+  usados = 0;
+  inicioDaLinha = 0;
+  linhaNoArquivo = false;
+  escritos = 0;
+  escritor = conversor->NovoEscritor();
+  pagina = std::move(conversor);
 }
 
-ArquivoTexto::ArquivoTexto(const AmbienteDeTexto& ambiente) : estado_(std::make_unique<Estado>(ambiente)) {}
+void ArquivoTexto::Escrita::Fechar() {
+  pagina.reset();
+  escritor.reset();
+  try {
+    Despejar(true);
+    PararAdiante();
+  } catch (...) {
+    PararAdiante();
+    usados = 0;
+    canal.FecharEmSilencio();
+    throw;
+  }
+  usados = 0;
+  canal.Fechar();
+}
+
+void ArquivoTexto::Escrita::Despejar(bool ultimo) {
+  if (usados == 0) {
+    if (ultimo) Aguardar();
+    return;
+  }
+  if (!linhaNoArquivo && inicioDaLinha < usados) {
+    // The line being written starts in what goes out now.
+    linhaNoArquivo = true;
+    inicioNoArquivo = escritos + static_cast<std::int64_t>(inicioDaLinha);
+  }
+  const std::size_t n = usados;
+  usados = 0;  // a failed write is not tried again
+  inicioDaLinha = 0;
+  if (ultimo && !adiante) {
+    EscreverNoDescritor(canal.fd, saida.get(), n);  // a small result needs no thread
+  } else {
+    if (!adiante) {
+      if (!reserva) reserva = std::make_unique_for_overwrite<char[]>(kCapacidadeDaSaida);
+      adiante = std::make_unique<EscritaAdiante>(canal.fd);
+    }
+    adiante->Entregar(saida.get(), n);  // the buffer before is written by now
+    std::swap(saida, reserva);
+    if (ultimo) Aguardar();
+  }
+  escritos += static_cast<std::int64_t>(n);
+}
+
+void ArquivoTexto::Escrita::Desfazer() {
+  // A write that failed before the line is reported first, as it would
+  // have been without the thread.
+  Aguardar();
+  if (!linhaNoArquivo) {
+    usados = inicioDaLinha;
+    return;
+  }
+  // Part of the line is in the file: cut it back where it can be.
+  usados = 0;
+  inicioDaLinha = 0;
+  linhaNoArquivo = false;
+  if (origem < 0) return;
+  CortarEm(canal.fd, origem + inicioNoArquivo);
+  escritos = inicioNoArquivo;
+}
+
+void ArquivoTexto::Escrita::EscreverPedaco(std::u16string_view texto, bool fimDaLinha) {
+  CodificarTudo(texto, fimDaLinha);
+  if (fimDaLinha) Terminar();
+}
+
+bool ArquivoTexto::Escrita::EscreverPedacoSeVolta(std::u16string_view texto, bool fimDaLinha) {
+  if (!CodificarTudo(texto, fimDaLinha)) return false;
+  if (fimDaLinha) Terminar();
+  return true;
+}
+
+bool ArquivoTexto::Escrita::EscreverLinhasInteiras(std::u16string_view texto, bool exigirVolta) {
+  // Room for all of it: nothing goes out before it is known to read back.
+  Reservar(EscritorDePagina::MaximoDeBytes(texto.size()));
+  char* fim = escritor->Codificar(texto, saida.get() + usados, true);
+  if (exigirVolta && !escritor->Exato()) return false;
+  usados = static_cast<std::size_t>(fim - saida.get());
+  ComecarLinha();
+  return true;
+}
+
+void ArquivoTexto::Escrita::DesfazerLinha() {
+  Codificar({}, true);  // forget a surrogate held back
+  Desfazer();
+}
+
+bool ArquivoTexto::Escrita::EscreverLinhaSeVolta(std::u16string_view linha) {
+  if (!CodificarTudo(linha, true)) {
+    Desfazer();
+    return false;
+  }
+  Terminar();
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// The front: which half is open, and the codes for the wrong one.
+
+ArquivoTexto::ArquivoTexto(const AmbienteDeTexto& ambiente) : ambiente_(ambiente) {}
 
 ArquivoTexto::~ArquivoTexto() {
-  if (estado_->modo == Modo::Escrita) {
+  if (modo_ == Modo::Escrevendo) {
     try {
-      estado_->Despejar(true);
+      escrita_->Despejar(true);
     } catch (...) {
       // Closing after a failure: what could not be written is lost.
     }
   }
-  estado_->PararAdiante();
-  // The owned file closes with the state; a standard stream stays open.
-  estado_->Soltar();
+  // The halves go after: the writing thread stops, the owned file closes, a
+  // standard stream stays open.
+}
+
+ArquivoTexto::Leitura& ArquivoTexto::ParaLer() {
+  if (modo_ == Modo::Lendo) return *leitura_;
+  LancarErroES(modo_ == Modo::Fechado ? kErroArquivoFechado : kErroNaoEhParaLeitura);
+}
+
+ArquivoTexto::Escrita& ArquivoTexto::ParaEscrever() {
+  if (modo_ == Modo::Escrevendo) return *escrita_;
+  LancarErroES(modo_ == Modo::Fechado ? kErroArquivoFechado : kErroNaoEhParaEscrita);
 }
 
 void ArquivoTexto::AbrirLeitura(std::u16string_view caminho) {
   Fechar();
-  Estado& e = *estado_;
-  auto pagina = e.ambiente.Pagina();
-  NomeNativo nativo = CaminhoNativo(caminho);
-  if (nativo.empty()) {
-    // The standard input, never closed. Without it the first read fails
-    // with 6, as reading a missing handle does.
-    e.fd = kSemIdentificador;
-    if (e.ambiente.Fluxos().entrada) {
-      TravarFluxo(EntradaPadrao(), false);
-      e.fd = EntradaPadrao();
-      e.fluxoTravado = true;
-    }
-  } else {
-    e.arquivo = AbrirParaLeitura(nativo, e.ambiente.EsperaAoAbrir());
-    e.fd = e.arquivo.Descritor();
-  }
-  if (!e.entrada) e.entrada = std::make_unique_for_overwrite<char[]>(kTamanhoDaLeitura);
-  if (!e.texto) e.texto = std::make_unique_for_overwrite<char16_t[]>(kCapacidadeDoTexto);
-  if (!e.bloco)
-    e.bloco = std::make_unique<char16_t[]>(ArquivoTexto::kMaximoDeUnidadesPorBloco + ArquivoTexto::kFolgaDoBloco);
-  e.noInicioDaLinha = true;
-  e.bytesDoBloco = 0;
-  e.posicao = e.quantidade = 0;
-  e.fimDoArquivo = false;
-  e.leitor = pagina->NovoLeitor();
-  e.pagina = std::move(pagina);
-  e.modo = Modo::Leitura;
+  if (!leitura_) leitura_ = std::make_unique<Leitura>();
+  leitura_->Abrir(ambiente_, caminho);
+  modo_ = Modo::Lendo;
 }
 
 void ArquivoTexto::AbrirEscrita(std::u16string_view caminho) {
   Fechar();
-  Estado& e = *estado_;
-  auto pagina = e.ambiente.Pagina();
-  NomeNativo nativo = CaminhoNativo(caminho);
-  e.origem = -1;
-  if (nativo.empty()) {
-    // The standard output, never closed.
-    if (!e.ambiente.Fluxos().saida) LancarErroES(kErroNaoEhParaEscrita);
-    TravarFluxo(SaidaPadrao(), true);
-    e.fd = SaidaPadrao();
-    e.fluxoTravado = true;
-    e.origem = PosicaoParaCortar(SaidaPadrao());
-  } else {
-    e.arquivo = CriarParaEscrita(nativo, e.ambiente.EsperaAoAbrir());
-    e.fd = e.arquivo.Descritor();
-    e.origem = PosicaoParaCortar(e.fd);
-  }
-  if (!e.saida) e.saida = std::make_unique_for_overwrite<char[]>(kCapacidadeDaSaida);
-  e.usados = 0;
-  e.inicioDaLinha = 0;
-  e.linhaNoArquivo = false;
-  e.escritos = 0;
-  e.escritor = pagina->NovoEscritor();
-  e.pagina = std::move(pagina);
-  e.modo = Modo::Escrita;
+  if (!escrita_) escrita_ = std::make_unique<Escrita>();
+  escrita_->Abrir(ambiente_, caminho);
+  modo_ = Modo::Escrevendo;
 }
 
-bool ArquivoTexto::Fim() {
-  Estado& e = *estado_;
-  e.Exigir(Modo::Leitura);
-  if (e.posicao == e.quantidade && !e.Encher()) return true;
-  return e.entrada[e.posicao] == kCtrlZ;
-}
+bool ArquivoTexto::Fim() { return ParaLer().Fim(); }
 
-std::span<char16_t> ArquivoTexto::LerPedaco(bool& fimDaLinha) {
-  Estado& e = *estado_;
-  e.Exigir(Modo::Leitura);
-  e.bytesDoBloco = 0;
-  std::span<char16_t> pedaco = e.LerPedaco(kBytesPorPedaco, fimDaLinha);
-  e.noInicioDaLinha = fimDaLinha;
-  return pedaco;
-}
+std::span<char16_t> ArquivoTexto::LerPedaco(bool& fimDaLinha) { return ParaLer().LerPedaco(fimDaLinha); }
 
-std::span<const char16_t> ArquivoTexto::LerLinhasInteiras(bool& exato) {
-  Estado& e = *estado_;
-  e.Exigir(Modo::Leitura);
-  e.bytesDoBloco = 0;
-  exato = true;
-  if (!e.noInicioDaLinha) return {};
-  std::string_view resto(e.entrada.get() + e.posicao, std::min(e.quantidade - e.posicao, kBytesPorBloco));
-  // A Ctrl-Z may end the input: the lines before it only. Then up to the
-  // last line end, so that every line is whole and ends in LF.
-  resto = resto.substr(0, resto.find(kCtrlZ));
-  const std::size_t ultimo = resto.rfind('\n');
-  if (ultimo == std::string_view::npos) return {};
-  resto = resto.substr(0, ultimo + 1);
-  // Line ends are ASCII, which every page here reads as itself and which no
-  // sequence spans: one conversion gives what one per line would, the line
-  // ends between them.
-  char16_t* fim = e.leitor->Decodificar(resto, e.bloco.get(), true);
-  exato = e.leitor->Exato();
-  if (!exato) {
-    // A lone CR belongs to no line: a line is decoded without it, so bytes
-    // that it cuts apart may make one character again. Where something was
-    // replaced, the block ends before the line of the first lone CR, and
-    // that line goes by LerPedaco.
-    const std::size_t cr = PrimeiroCrSolto(resto);
-    if (cr != std::string_view::npos) {
-      const std::size_t antes = resto.rfind('\n', cr);
-      if (antes == std::string_view::npos) {
-        exato = true;
-        return {};
-      }
-      resto = resto.substr(0, antes + 1);
-      fim = e.leitor->Decodificar(resto, e.bloco.get(), true);
-      exato = e.leitor->Exato();
-    }
-  }
-  e.bytesDoBloco = resto.size();
-  return {e.bloco.get(), static_cast<std::size_t>(fim - e.bloco.get())};
-}
+BlocoDeLinhas ArquivoTexto::LerLinhasInteiras() { return ParaLer().LerLinhasInteiras(); }
 
-void ArquivoTexto::ConfirmarLinhas() {
-  Estado& e = *estado_;
-  e.Exigir(Modo::Leitura);
-  e.posicao += e.bytesDoBloco;
-  e.bytesDoBloco = 0;
-}
+void ArquivoTexto::ConfirmarLinhas() { ParaLer().ConfirmarLinhas(); }
 
 std::u16string ArquivoTexto::LerLinha() {
   std::u16string linha;
@@ -428,99 +559,42 @@ void ArquivoTexto::LerLinha(std::u16string& destino) {
 }
 
 void ArquivoTexto::LerInicioDaLinha(std::u16string& destino, std::size_t maximo) {
-  Estado& e = *estado_;
-  e.Exigir(Modo::Leitura);
-  // More bytes than `maximo` units can take always give more than `maximo`
-  // units, however they decode.
-  const std::size_t limite =
-      maximo < kSemLimite / kBytesPorUnidade - 1 ? (maximo + 1) * kBytesPorUnidade : kSemLimite;
-  destino.clear();
-  bool fim = false;
-  for (std::size_t resta = limite; !fim && destino.size() <= maximo && resta > 0;) {
-    const std::size_t bytes = std::min(resta, kBytesPorPedaco);
-    std::span<char16_t> pedaco = e.LerPedaco(bytes, fim);
-    destino.append(pedaco.data(), pedaco.size());
-    resta -= bytes;
-  }
-  if (!fim) e.leitor->Decodificar({}, e.texto.get(), true);  // the rest of the line stays unread
-  e.noInicioDaLinha = fim;
-  e.bytesDoBloco = 0;
+  ParaLer().LerInicioDaLinha(destino, maximo);
 }
 
-bool ArquivoTexto::UltimaLinhaExata() const { return estado_->leitor && estado_->leitor->Exato(); }
+bool ArquivoTexto::UltimaLinhaExata() const { return modo_ == Modo::Lendo && leitura_->UltimaLinhaExata(); }
 
 void ArquivoTexto::EscreverPedaco(std::u16string_view texto, bool fimDaLinha) {
-  Estado& e = *estado_;
-  e.Exigir(Modo::Escrita);
-  e.CodificarTudo(texto, fimDaLinha);
-  if (fimDaLinha) e.Terminar();
+  ParaEscrever().EscreverPedaco(texto, fimDaLinha);
 }
 
 bool ArquivoTexto::EscreverPedacoSeVolta(std::u16string_view texto, bool fimDaLinha) {
-  Estado& e = *estado_;
-  e.Exigir(Modo::Escrita);
-  if (!e.CodificarTudo(texto, fimDaLinha)) return false;
-  if (fimDaLinha) e.Terminar();
-  return true;
+  return ParaEscrever().EscreverPedacoSeVolta(texto, fimDaLinha);
 }
 
 bool ArquivoTexto::EscreverLinhasInteiras(std::u16string_view texto, bool exigirVolta) {
-  Estado& e = *estado_;
-  e.Exigir(Modo::Escrita);
-  // Room for all of it: nothing goes out before it is known to read back.
-  e.Reservar(EscritorDePagina::MaximoDeBytes(texto.size()));
-  char* fim = e.escritor->Codificar(texto, e.saida.get() + e.usados, true);
-  if (exigirVolta && !e.escritor->Exato()) return false;
-  e.usados = static_cast<std::size_t>(fim - e.saida.get());
-  e.ComecarLinha();
-  return true;
+  return ParaEscrever().EscreverLinhasInteiras(texto, exigirVolta);
 }
 
-void ArquivoTexto::DesfazerLinha() {
-  Estado& e = *estado_;
-  e.Exigir(Modo::Escrita);
-  e.Codificar({}, true);  // forget a surrogate held back
-  e.Desfazer();
-}
+void ArquivoTexto::DesfazerLinha() { ParaEscrever().DesfazerLinha(); }
 
 void ArquivoTexto::EscreverLinha(std::u16string_view linha) { EscreverPedaco(linha, true); }
 
 bool ArquivoTexto::EscreverLinhaSeVolta(std::u16string_view linha) {
-  Estado& e = *estado_;
-  e.Exigir(Modo::Escrita);
-  if (!e.CodificarTudo(linha, true)) {
-    e.Desfazer();
-    return false;
-  }
-  e.Terminar();
-  return true;
+  return ParaEscrever().EscreverLinhaSeVolta(linha);
 }
 
 void ArquivoTexto::Fechar() {
-  Estado& e = *estado_;
-  if (e.modo == Modo::Fechado) return;
-  const Modo modo = e.modo;
-  e.modo = Modo::Fechado;
-  e.pagina.reset();
-  e.leitor.reset();
-  e.escritor.reset();
-  try {
-    if (modo == Modo::Escrita) e.Despejar(true);
-    e.PararAdiante();
-  } catch (...) {
-    e.PararAdiante();
-    e.usados = 0;
-    e.arquivo = ArquivoAberto();  // closed quietly, so the file can be used again
-    e.Soltar();
-    throw;
-  }
-  e.usados = 0;
-  e.Soltar();
-  if (e.arquivo.Aberto()) e.arquivo.Fechar();
+  const Modo modo = modo_;
+  modo_ = Modo::Fechado;
+  if (modo == Modo::Lendo) leitura_->Fechar();
+  if (modo == Modo::Escrevendo) escrita_->Fechar();
 }
 
 int ArquivoTexto::PaginaDeCodigo() const {
-  return estado_->modo != Modo::Fechado && estado_->pagina ? estado_->pagina->Numero() : 0;
+  if (modo_ == Modo::Lendo) return leitura_->Pagina();
+  if (modo_ == Modo::Escrevendo) return escrita_->Pagina();
+  return 0;
 }
 
 }  // namespace drelvano

@@ -5,6 +5,7 @@
 
 #include "AmbienteDeTexto.h"
 #include "Arquivo.h"
+#include "BlocoDeLinhas.h"
 
 #include <cstddef>
 #include <memory>
@@ -19,10 +20,6 @@ class ArquivoTexto {
  public:
   // The most code units a piece read by LerPedaco holds.
   static constexpr std::size_t kMaximoDeUnidadesPorPedaco = 16 * 1024 + 4;
-  // The most code units LerLinhasInteiras gives at once, and how many more
-  // can be read after them.
-  static constexpr std::size_t kMaximoDeUnidadesPorBloco = 16 * 1024 + 1;
-  static constexpr std::size_t kFolgaDoBloco = 32;
 
   explicit ArquivoTexto(const AmbienteDeTexto& ambiente);
   ~ArquivoTexto();  // closes quietly, without flushing failures
@@ -48,16 +45,14 @@ class ArquivoTexto {
   std::u16string LerLinha();
   // The same into a text the caller keeps, so a loop allocates nothing.
   void LerLinha(std::u16string& destino);
-  // Many lines in one conversion, where the usual lines allow it: the text
-  // of the whole lines that come next in what is already read (at most
-  // 16 KiB of bytes), one after another, each ending in the units LF or
-  // CR LF as read and holding any other CR as read. Empty when not at the
-  // start of a line, or when the next line is not whole there, is longer,
-  // or holds a Ctrl-Z: LerPedaco then takes it. kFolgaDoBloco more units
-  // can be read after the text (their values are of no use). `exato` tells
-  // that nothing was replaced in any of the lines. The lines stay unread
-  // until ConfirmarLinhas, so the next read gives them again, in pieces.
-  std::span<const char16_t> LerLinhasInteiras(bool& exato);
+  // Many lines in one conversion, where the usual lines allow it: the whole
+  // lines that come next in what is already read (at most 16 KiB of bytes),
+  // as a block that carries its own room (BlocoDeLinhas.h). Empty when not
+  // at the start of a line, or when the next line is not whole there, is
+  // longer, or holds a Ctrl-Z: LerPedaco then takes it. The lines stay
+  // unread until ConfirmarLinhas, so the next read gives them again, in
+  // pieces.
+  BlocoDeLinhas LerLinhasInteiras();
   // The lines given by the last LerLinhasInteiras are read.
   void ConfirmarLinhas();
   // The start of the next line, no more of it than decides whether the line
@@ -77,11 +72,11 @@ class ArquivoTexto {
   // is written. What was written stays until DesfazerLinha.
   bool EscreverPedacoSeVolta(std::u16string_view texto, bool fimDaLinha);
   // Whole lines at the start of a line, in one conversion: `texto` (at most
-  // 2 * kMaximoDeUnidadesPorBloco units) holds each line followed by the
-  // units CR LF. With `exigirVolta`, writes nothing and returns false when
-  // the bytes would not read back as exactly this text (a code unit the page
-  // cannot hold); that no line holds a CR, LF or Ctrl-Z of its own is for
-  // the caller to see to.
+  // twice the units of a BlocoDeLinhas, as a pass over one writes it) holds
+  // each line followed by the units CR LF. With `exigirVolta`, writes
+  // nothing and returns false when the bytes would not read back as exactly
+  // this text (a code unit the page cannot hold); that no line holds a CR,
+  // LF or Ctrl-Z of its own is for the caller to see to.
   bool EscreverLinhasInteiras(std::u16string_view texto, bool exigirVolta);
   // Drops what was written of the line being written: from the buffer, and
   // from a result that is a regular file, cut back to where the line began.
@@ -101,8 +96,21 @@ class ArquivoTexto {
   int PaginaDeCodigo() const;
 
  private:
-  struct Estado;
-  std::unique_ptr<Estado> estado_;
+  // The two halves, each with its own buffers (ArquivoTexto.cpp).
+  class Leitura;
+  class Escrita;
+  enum class Modo : unsigned char { Fechado, Lendo, Escrevendo };
+
+  // The half the file is open for: 103 when it is closed, 104 or 105 when it
+  // is open for the other.
+  Leitura& ParaLer();
+  Escrita& ParaEscrever();
+
+  AmbienteDeTexto ambiente_;
+  Modo modo_ = Modo::Fechado;
+  // Each half is made when first opened and keeps its buffers for the next.
+  std::unique_ptr<Leitura> leitura_;
+  std::unique_ptr<Escrita> escrita_;
 };
 
 }  // namespace drelvano

@@ -16,12 +16,12 @@ LinhasCifradas Convertido(const vetores::ResultadoDasLinhas& r) {
 }  // namespace
 
 // The pass is the level of vectors' own (vetores/).
-LinhasCifradas CriptografarLinhas(std::span<const char16_t> u, char16_t* v, const char16_t* chave) {
-  return Convertido(vetores::NucleosEmUso().criptografarLinhas(u.data(), u.size(), v, chave));
+LinhasCifradas CriptografarLinhas(const BlocoDeLinhas& bloco, char16_t* v, const char16_t* chave) {
+  return Convertido(vetores::NucleosEmUso().criptografarLinhas(bloco.texto.data(), bloco.texto.size(), v, chave));
 }
 
-LinhasCifradas DescriptografarLinhas(std::span<const char16_t> u, char16_t* v, const char16_t* chave) {
-  return Convertido(vetores::NucleosEmUso().descriptografarLinhas(u.data(), u.size(), v, chave));
+LinhasCifradas DescriptografarLinhas(const BlocoDeLinhas& bloco, char16_t* v, const char16_t* chave) {
+  return Convertido(vetores::NucleosEmUso().descriptografarLinhas(bloco.texto.data(), bloco.texto.size(), v, chave));
 }
 
 }  // namespace drelvano

@@ -2,8 +2,9 @@
 // The cipher over many whole lines at once, as the file commands read them:
 // the line scan and the shift in one pass.
 
+#include "BlocoDeLinhas.h"
+
 #include <cstddef>
-#include <span>
 
 namespace drelvano {
 
@@ -18,15 +19,17 @@ struct LinhasCifradas {
   bool controle = false;  // a shifted unit below U+0020, which may end a line
 };
 
-// Units that must be readable after the text and after the key's units, and
-// writable after twice the text's units.
+// Units the pass may read after the text and after the key's units, and
+// write after what it gives: no more than a block has room for.
 inline constexpr std::size_t kFolgaDasLinhas = 32;
+static_assert(kFolgaDasLinhas <= BlocoDeLinhas::kFolga);
 
-// Shifts each line of `u` (as ArquivoTexto::LerLinhasInteiras gives them:
-// every line ends in LF or CR LF, a CR elsewhere belongs to no line and is
-// dropped) with the key from its start, and writes it at `v` followed by
-// CR LF. `chave` is the key laid out for as many units as `u` has.
-LinhasCifradas CriptografarLinhas(std::span<const char16_t> u, char16_t* v, const char16_t* chave);
-LinhasCifradas DescriptografarLinhas(std::span<const char16_t> u, char16_t* v, const char16_t* chave);
+// Shifts each line of the block (every line ends in LF or CR LF, a CR
+// elsewhere belongs to no line and is dropped) with the key from its start,
+// and writes it at `v` followed by CR LF: `v` has the block's
+// kUnidadesDaSaida units of room, `chave` is the key laid out for its
+// kUnidadesDaChave.
+LinhasCifradas CriptografarLinhas(const BlocoDeLinhas& bloco, char16_t* v, const char16_t* chave);
+LinhasCifradas DescriptografarLinhas(const BlocoDeLinhas& bloco, char16_t* v, const char16_t* chave);
 
 }  // namespace drelvano

@@ -11,6 +11,7 @@
 
 #include "LinhasCifradas.h"
 #include "Nucleos.h"
+#include "RegrasDeLinha.h"
 
 #include <cstdint>
 #include <cstring>
@@ -156,14 +157,8 @@ inline std::size_t CodificarUmaAUma(const char16_t* t, std::size_t n, std::size_
   return i;
 }
 
-// LF, CR and Ctrl-Z: the bytes that end, or may end, a line.
-inline bool MarcaDeLinha(unsigned char c) {
-  constexpr std::uint32_t kMarcas = (1u << 0x0A) | (1u << 0x0D) | (1u << 0x1A);
-  return c <= 0x1A && ((kMarcas >> c) & 1u) != 0;
-}
-
 inline const char* MarcaUmaAUma(const char* p, const char* fim) {
-  while (p != fim && !MarcaDeLinha(static_cast<unsigned char>(*p))) ++p;
+  while (p != fim && !linhas::EhMarca(static_cast<unsigned char>(*p))) ++p;
   return p;
 }
 
@@ -182,18 +177,17 @@ struct Cursor {
     k += n;
   }
 
-  // At a LF or a CR: LF and CR LF end the line, which is written with CR LF,
-  // and the key starts over; a CR inside a line is dropped, the key goes on.
+  // At a LF or a CR, as the line ends say: a line that ends is written with
+  // CR LF and the key starts over; a CR dropped is not written, the key goes on.
   void Marca() {
-    if (*p == u'\n' || p[1] == u'\n') {  // a CR is never the text's last unit
-      p += *p == u'\n' ? 1 : 2;
+    const linhas::Marca m = linhas::DecidirMarca(*p, p[1]);  // a CR is never the text's last unit
+    p += m.unidades;
+    if (m.efeito == linhas::Efeito::Termina) {
       o[0] = u'\r';
       o[1] = u'\n';
       o += 2;
       k = 0;
       ++r.linhas;
-    } else {
-      ++p;
     }
   }
 

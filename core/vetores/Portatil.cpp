@@ -15,7 +15,7 @@ ResultadoDasLinhas Linhas(const char16_t* u, std::size_t n, char16_t* v, const c
   Cursor c(u, n, v);
   while (c.p < c.fim) {
     const char16_t x = *c.p;
-    if (x == u'\n' || x == u'\r') {
+    if (x == linhas::kLf || x == linhas::kCr) {  // a block of lines holds no Ctrl-Z
       c.Marca();
       continue;
     }
@@ -52,7 +52,8 @@ const char* ProximaMarca(const char* p, const char* fim) {
   while (fim - p >= 8) {
     std::uint64_t x;
     std::memcpy(&x, p, sizeof x);
-    if (temZero(x ^ (kUns * 0x0A)) | temZero(x ^ (kUns * 0x0D)) | temZero(x ^ (kUns * 0x1A))) break;
+    if (temZero(x ^ (kUns * linhas::kLf)) | temZero(x ^ (kUns * linhas::kCr)) | temZero(x ^ (kUns * linhas::kCtrlZ)))
+      break;
     p += 8;
   }
   return MarcaUmaAUma(p, fim);

@@ -288,7 +288,7 @@ std::size_t CodificarUtf8(const char16_t* t, std::size_t n, std::size_t i, char*
 template <Sentido S>
 ResultadoDasLinhas Linhas(const char16_t* u, std::size_t n, char16_t* v, const char16_t* chave) {
   Cursor c(u, n, v);
-  const __m128i lf = _mm_set1_epi16(0x0A), cr = _mm_set1_epi16(0x0D);
+  const __m128i lf = _mm_set1_epi16(linhas::kLf), cr = _mm_set1_epi16(linhas::kCr);
   const __m128i abaixoDeEspaco = _mm_set1_epi16(0x1F), zero = _mm_setzero_si128();
   auto marcas = [&](__m128i x) { return _mm_or_si128(_mm_cmpeq_epi16(x, lf), _mm_cmpeq_epi16(x, cr)); };
   auto baixos = [&](__m128i y) { return _mm_cmpeq_epi16(_mm_subs_epu16(y, abaixoDeEspaco), zero); };
@@ -390,7 +390,7 @@ inline std::size_t CodificarPagina(const char16_t* t, std::size_t n, char* d, bo
 // Line ends in bytes.
 
 inline const char* ProximaMarca(const char* p, const char* fim) {
-  const __m128i lf = _mm_set1_epi8(0x0A), cr = _mm_set1_epi8(0x0D), ctrlZ = _mm_set1_epi8(0x1A);
+  const __m128i lf = _mm_set1_epi8(linhas::kLf), cr = _mm_set1_epi8(linhas::kCr), ctrlZ = _mm_set1_epi8(linhas::kCtrlZ);
   auto marcas = [&](const char* q) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
     return static_cast<unsigned>(_mm_movemask_epi8(

@@ -13,6 +13,7 @@
 #endif
 
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -158,6 +159,61 @@ TEST_F(ArquivoTextoTeste, UsoForaDoEstadoCerto) {
   arquivo.AbrirLeitura(Texto(pasta_ / "f.txt"));  // closes the writer first
   EXPECT_EQ(CodigoDe([&] { arquivo.EscreverLinha(u"x"); }), 105);
   EXPECT_TRUE(arquivo.Fim());
+}
+
+// Every step of each half, with the file closed or open for the other half:
+// the code, and nothing read or written by the step refused.
+TEST_F(ArquivoTextoTeste, CadaPassoDaOutraMetadeDaSeuCodigo) {
+  using Passo = std::pair<const char*, std::function<void(ArquivoTexto&)>>;
+  bool fim = false;
+  std::u16string linha;
+  const std::vector<Passo> leitura = {
+      {"Fim", [](ArquivoTexto& a) { a.Fim(); }},
+      {"LerPedaco", [&](ArquivoTexto& a) { a.LerPedaco(fim); }},
+      {"LerLinha", [](ArquivoTexto& a) { a.LerLinha(); }},
+      {"LerLinha(destino)", [&](ArquivoTexto& a) { a.LerLinha(linha); }},
+      {"LerLinhasInteiras", [](ArquivoTexto& a) { a.LerLinhasInteiras(); }},
+      {"ConfirmarLinhas", [](ArquivoTexto& a) { a.ConfirmarLinhas(); }},
+      {"LerInicioDaLinha", [&](ArquivoTexto& a) { a.LerInicioDaLinha(linha, 10); }},
+  };
+  const std::vector<Passo> escrita = {
+      {"EscreverPedaco", [](ArquivoTexto& a) { a.EscreverPedaco(u"x", false); }},
+      {"EscreverPedacoSeVolta", [](ArquivoTexto& a) { a.EscreverPedacoSeVolta(u"x", true); }},
+      {"EscreverLinhasInteiras", [](ArquivoTexto& a) { a.EscreverLinhasInteiras(u"x\r\n", true); }},
+      {"DesfazerLinha", [](ArquivoTexto& a) { a.DesfazerLinha(); }},
+      {"EscreverLinha", [](ArquivoTexto& a) { a.EscreverLinha(u"x"); }},
+      {"EscreverLinhaSeVolta", [](ArquivoTexto& a) { a.EscreverLinhaSeVolta(u"x"); }},
+  };
+  ArquivoTexto arquivo(ambiente_);
+  auto codigos = [&](const std::vector<Passo>& passos, int esperado, const char* estado) {
+    for (const auto& [nome, passo] : passos)
+      EXPECT_EQ(CodigoDe([&] { passo(arquivo); }), esperado) << nome << ", " << estado;
+  };
+  const auto entrada = pasta_ / "entrada.txt", saida = pasta_ / "saida.txt";
+  Gravar(entrada, "abc\r\ndef\r\n");
+
+  codigos(leitura, 103, "fechado");
+  codigos(escrita, 103, "fechado");
+  arquivo.AbrirLeitura(Texto(entrada));
+  codigos(escrita, 105, "lendo");
+  EXPECT_EQ(arquivo.LerLinha(), u"abc");
+  arquivo.AbrirEscrita(Texto(saida));
+  codigos(leitura, 104, "escrevendo");
+  arquivo.EscreverLinha(u"y");
+  arquivo.Fechar();
+  EXPECT_EQ(Conteudo(saida), "y\r\n");
+  EXPECT_EQ(Conteudo(entrada), "abc\r\ndef\r\n");
+
+  // An opening that fails leaves the file closed, whichever half was open.
+  arquivo.AbrirEscrita(Texto(saida));
+  EXPECT_EQ(CodigoDe([&] { arquivo.AbrirLeitura(Texto(pasta_ / "nao-existe.txt")); }), 2);
+  codigos(leitura, 103, "fechado depois de falhar ao abrir para ler");
+  codigos(escrita, 103, "fechado depois de falhar ao abrir para ler");
+  arquivo.AbrirLeitura(Texto(entrada));
+  EXPECT_EQ(CodigoDe([&] { arquivo.AbrirEscrita(Texto(pasta_ / "nao-existe" / "f.txt")); }), 3);
+  codigos(leitura, 103, "fechado depois de falhar ao abrir para escrever");
+  EXPECT_EQ(arquivo.PaginaDeCodigo(), 0);
+  EXPECT_FALSE(arquivo.UltimaLinhaExata());
 }
 
 TEST_F(ArquivoTextoTeste, CaminhoDe260UnidadesNaoTocaNoArquivo) {

@@ -1,0 +1,33 @@
+#pragma once
+// Whole lines read many at once: what the line text file gives
+// (ArquivoTexto::LerLinhasInteiras) and the cipher's pass over lines takes
+// (LinhasCifradas). The block says how much room goes with it, so that
+// neither side, nor a command between them, sizes a buffer from the other's
+// constants.
+
+#include <cstddef>
+#include <span>
+
+namespace drelvano {
+
+struct BlocoDeLinhas {
+  // The most units of text in a block.
+  static constexpr std::size_t kMaximoDeUnidades = 16 * 1024 + 1;
+  // Units that can be read after the text (their values are of no use): a
+  // pass over the lines may read that far beyond the text and beyond its
+  // key, and write that far beyond what it gives.
+  static constexpr std::size_t kFolga = 32;
+  // Room for a block's lines written again, each ending in CR LF: twice the
+  // units (every line may gain a CR), and the slack.
+  static constexpr std::size_t kUnidadesDaSaida = 2 * kMaximoDeUnidades + kFolga;
+  // The units of a key, laid out from its first on, that a pass over a
+  // block may read.
+  static constexpr std::size_t kUnidadesDaChave = kMaximoDeUnidades + kFolga;
+
+  // The lines one after another, each ending in LF or CR LF as read and
+  // holding any other CR as read; empty when there is no block to read.
+  std::span<const char16_t> texto;
+  bool exato = true;  // nothing was replaced in any of the lines
+};
+
+}  // namespace drelvano
