@@ -1,6 +1,6 @@
 #include "Inicio.h"
 
-#include "ArquivoTexto.h"
+#include "Arquivo.h"
 #include "Configuracao.h"
 #include "Imagens.h"
 

@@ -1,7 +1,7 @@
 // Utilitário de Drelvano on Windows: the window and its message loop. No
 // command line is read; only the show state it is started with.
 
-#include "ArquivoTexto.h"
+#include "Arquivo.h"
 #include "Caixas.h"
 #include "Texto.h"
 #include "untDescriptografar.h"

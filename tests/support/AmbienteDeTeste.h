@@ -2,7 +2,7 @@
 // The text-file setting of a test: one code page, whatever the locale, and
 // by default no standard streams.
 
-#include "ArquivoTexto.h"
+#include "AmbienteDeTexto.h"
 #include "PaginaDeCodigo.h"
 
 namespace drelvano::teste {
