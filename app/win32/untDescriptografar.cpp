@@ -181,17 +181,12 @@ class TForm1::Ligacao : public JanelaDeComandos {
   void Fechar() override { ::SendMessageW(janela_.Handle, WM_CLOSE, 0, 0); }
   Avisos& AvisosDaJanela() override { return janela_.AvisosDaJanela(); }
   void MostrarRelatorioDeErro(const std::u16string& texto) override { Caixas::Erro(texto); }
-  void MostrarEspera(bool ativa) override {
-    if (ativa == espera_) return;
-    espera_ = ativa;
-    ::SetCursor(::LoadCursorW(nullptr, ativa ? IDC_WAIT : IDC_ARROW));
-  }
+  void MostrarEspera(bool ativa) override { janela_.MostrarEspera(ativa); }
   const AmbienteDeTexto& AmbienteDaJanela() const override { return janela_.Ambiente; }
   Separadores SeparadoresDaJanela() const override { return SeparadoresDoLocal(); }
 
  private:
   TForm1& janela_;
-  bool espera_ = false;
 };
 
 TForm1::TForm1(HWND dono)
@@ -415,13 +410,50 @@ void TForm1::AcertarBotaoPadrao() {
   }
 }
 
+void TForm1::MostrarEspera(bool ativa) {
+  if (ativa == espera_) return;
+  espera_ = ativa;
+  if (ativa) {
+    // The cursor of this thread's input: shown whenever the pointer is over
+    // the window, though no message is read until the command ends. A move
+    // of the mouse that is read meanwhile (a box's own loop) keeps it, as
+    // WM_SETCURSOR says so below.
+    ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+    return;
+  }
+  // Back to what lies under the pointer (the I-beam over a field), as the
+  // next move of the mouse would set it: the same WM_SETCURSOR.
+  POINT ponto;
+  HWND sob = ::GetCursorPos(&ponto) ? ::WindowFromPoint(ponto) : nullptr;
+  if (sob && ::GetWindowThreadProcessId(sob, nullptr) == ::GetCurrentThreadId()) {
+    const LPARAM onde = MAKELPARAM(static_cast<WORD>(ponto.x), static_cast<WORD>(ponto.y));
+    LRESULT teste = ::SendMessageW(sob, WM_NCHITTEST, 0, onde);
+    // The bevel lets the mouse through to the window beneath it.
+    while (teste == HTTRANSPARENT && (::GetWindowLongW(sob, GWL_STYLE) & WS_CHILD)) {
+      sob = ::GetParent(sob);
+      teste = ::SendMessageW(sob, WM_NCHITTEST, 0, onde);
+    }
+    ::SendMessageW(sob, WM_SETCURSOR, reinterpret_cast<WPARAM>(sob), MAKELPARAM(teste, WM_MOUSEMOVE));
+    return;
+  }
+  // Over no window of this thread: the arrow, until a window sets its own.
+  ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
+}
+
 // The fields and buttons: each tells the window when it gets the focus,
 // whichever way it came (Tab, a click, SetFocus, the activation's return).
 LRESULT CALLBACK TForm1::ProcedimentoDoControle(HWND controle, UINT mensagem, WPARAM w, LPARAM l, UINT_PTR,
                                                 DWORD_PTR form) {
   if (mensagem == WM_NCDESTROY) ::RemoveWindowSubclass(controle, ProcedimentoDoControle, 0);
+  auto* janela = reinterpret_cast<TForm1*>(form);
+  // While a command runs, the wait cursor over every control, whatever its
+  // class would set.
+  if (mensagem == WM_SETCURSOR && janela->espera_) {
+    ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+    return TRUE;
+  }
   const LRESULT resultado = ::DefSubclassProc(controle, mensagem, w, l);
-  if (mensagem == WM_SETFOCUS) reinterpret_cast<TForm1*>(form)->AcertarBotaoPadrao();
+  if (mensagem == WM_SETFOCUS) janela->AcertarBotaoPadrao();
   return resultado;
 }
 
@@ -454,6 +486,13 @@ LRESULT TForm1::Tratar(UINT mensagem, WPARAM w, LPARAM l) {
         if (foco && foco == botao) return MAKELRESULT(::GetDlgCtrlID(botao), DC_HASDEFID);
       return 0;
     }
+    case WM_SETCURSOR:
+      // The controls of no class of their own ask the window first.
+      if (espera_) {
+        ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+        return TRUE;
+      }
+      break;
     case WM_CTLCOLORSTATIC: {
       HDC dc = reinterpret_cast<HDC>(w);
       ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));

@@ -105,6 +105,9 @@ class TForm1 {
                                                  DWORD_PTR form);
   // BS_DEFPUSHBUTTON on the focused button alone.
   void AcertarBotaoPadrao();
+  // The wait cursor while a command runs; off, the cursor of what lies under
+  // the pointer.
+  void MostrarEspera(bool ativa);
   LRESULT Tratar(UINT mensagem, WPARAM w, LPARAM l);
   void Clique(int id, HWND controle);
   // The box or file dialog open over the window, made the foreground window.
@@ -113,6 +116,7 @@ class TForm1 {
   HFONT fonte_ = nullptr;
   HFONT negrito_ = nullptr;
   HWND focoSalvo_ = nullptr;
+  bool espera_ = false;
   std::unique_ptr<Notificacoes> avisos_;
   std::unique_ptr<Ligacao> ligacao_;
   std::unique_ptr<ComandosDaJanela> comandos_;
