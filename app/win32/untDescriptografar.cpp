@@ -367,7 +367,21 @@ void TForm1::TrazerCaixaParaAFrente() {
   if (caixa) ::SetForegroundWindow(caixa);
 }
 
-bool TForm1::TratarMensagem(MSG& mensagem) { return Handle && ::IsDialogMessageW(Handle, &mensagem); }
+bool TForm1::TratarMensagem(MSG& mensagem) {
+  if (!Handle) return false;
+  // A held Enter or Space presses a button once. Enter presses on its key
+  // going down (the dialog handling, through DM_GETDEFID) and Space on its
+  // release after a press, and a held key sends a press again and again: the
+  // repeats (the key was already down, bit 30) closed each notice and then
+  // pressed the button anew. They are dropped on a button; a field still
+  // takes them.
+  if (mensagem.message == WM_KEYDOWN && (mensagem.lParam & (LPARAM{1} << 30)) &&
+      (mensagem.wParam == VK_RETURN || mensagem.wParam == VK_SPACE)) {
+    for (HWND botao : {Button1, Button2, Button3, Button4, Button5})
+      if (mensagem.hwnd == botao) return true;
+  }
+  return ::IsDialogMessageW(Handle, &mensagem);
+}
 
 std::u16string TForm1::Texto(HWND controle) {
   const int tamanho = ::GetWindowTextLengthW(controle);

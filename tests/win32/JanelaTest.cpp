@@ -228,6 +228,85 @@ TEST_F(JanelaWin32, EspacoEEnterPressionamOBotaoComFocoMasEnterNoCampoNao) {
   EXPECT_TRUE(::IsWindowVisible(janela.Handle));
 }
 
+TEST_F(JanelaWin32, TeclaSeguraPressionaOBotaoUmaVezSo) {
+  // "Criptografar" keeps the focus through its message. A held key: one
+  // press, its repeats (bit 30, the key already down), one release.
+  Gravar(pasta_ / "original.txt", "linha\r\n");
+  ::SetWindowTextW(janela.edOriginal, (pasta_ / "original.txt").c_str());
+  ::SetWindowTextW(janela.edDescript, (pasta_ / "cifrado.txt").c_str());
+  auto enviar = [this](UINT mensagem, WPARAM tecla, bool repeticao) {
+    const UINT varredura = ::MapVirtualKeyW(static_cast<UINT>(tecla), MAPVK_VK_TO_VSC);
+    LPARAM l = static_cast<LPARAM>(1 | (varredura << 16));
+    if (repeticao) l |= LPARAM{1} << 30;
+    if (mensagem == WM_KEYUP) l |= static_cast<LPARAM>(0xC0000000u);
+    MSG m{::GetFocus(), mensagem, tecla, l, 0, {}};
+    if (!janela.TratarMensagem(m)) {
+      ::TranslateMessage(&m);
+      ::DispatchMessageW(&m);
+    }
+    Processar();
+  };
+  const struct {
+    WPARAM tecla;
+    bool primeira;  // the press itself, or only its repeats (held since before)
+    std::size_t vezes;
+  } casos[] = {{VK_RETURN, true, 1}, {VK_SPACE, true, 1}, {VK_RETURN, false, 0}, {VK_SPACE, false, 0}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::to_string(c.tecla) + (c.primeira ? " pressed and held" : " held since before"));
+    caixas.clear();
+    ::SetFocus(janela.Button4);
+    if (c.primeira) enviar(WM_KEYDOWN, c.tecla, false);
+    for (int i = 0; i < 6; ++i) enviar(WM_KEYDOWN, c.tecla, true);
+    enviar(WM_KEYUP, c.tecla, true);
+    EXPECT_EQ(caixas, std::vector<Caixas::Caixa>(c.vezes, Mensagem(u"Arquivo Criptografado.")));
+    EXPECT_EQ(::GetFocus(), janela.Button4);
+  }
+  // A field still takes a held key: a held Space types blanks.
+  ::SetWindowTextW(janela.edDescript, L"");
+  ::SetFocus(janela.edDescript);
+  enviar(WM_KEYDOWN, VK_SPACE, false);
+  for (int i = 0; i < 3; ++i) enviar(WM_KEYDOWN, VK_SPACE, true);
+  enviar(WM_KEYUP, VK_SPACE, true);
+  EXPECT_EQ(TForm1::Texto(janela.edDescript), u"    ");
+}
+
+TEST_F(JanelaWin32, EnterSeguroDeVerdadePressionaOBotaoUmaVezSo) {
+  // The same through the system's input (SendInput), as a keyboard sends a
+  // held key: the key down again and again, then up.
+  Gravar(pasta_ / "original.txt", "linha\r\n");
+  ::SetWindowTextW(janela.edOriginal, (pasta_ / "original.txt").c_str());
+  ::SetWindowTextW(janela.edDescript, (pasta_ / "cifrado.txt").c_str());
+  ::SetFocus(janela.Button4);
+  Processar();
+  auto tecla = [](bool solta) {
+    INPUT entrada{};
+    entrada.type = INPUT_KEYBOARD;
+    entrada.ki.wVk = VK_RETURN;
+    entrada.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(VK_RETURN, MAPVK_VK_TO_VSC));
+    entrada.ki.dwFlags = solta ? KEYEVENTF_KEYUP : 0;
+    return ::SendInput(1, &entrada, sizeof entrada) == 1;
+  };
+  int repeticoes = 0;
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(tecla(false));
+    // Each press as the loop reads it.
+    for (int j = 0; j < 20; ++j) {
+      MSG m;
+      if (::PeekMessageW(&m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE)) {
+        if (m.lParam & (LPARAM{1} << 30)) ++repeticoes;
+        break;
+      }
+      ::Sleep(10);
+    }
+    Processar();
+  }
+  ASSERT_TRUE(tecla(true));
+  for (int j = 0; j < 10; ++j, ::Sleep(10)) Processar();
+  if (repeticoes == 0) GTEST_SKIP() << "the system's input gave no key repeat here";
+  EXPECT_EQ(repeticoes, 4);
+  EXPECT_EQ(caixas, std::vector{Mensagem(u"Arquivo Criptografado.")});
+}
+
 TEST_F(JanelaWin32, CriptografarEDescriptografarOsArquivosDosCampos) {
   const std::string texto = "Primeira linha\r\nSegunda, com acentuação\r\n";
   Gravar(pasta_ / "original.txt", texto);
