@@ -278,6 +278,8 @@ TForm1::TForm1(HWND dono)
     ::SendMessageW(controle, WM_SETFONT, reinterpret_cast<WPARAM>(c.negrito ? negrito_ : fonte_), FALSE);
     if (c.tipo == formulario::Tipo::Campo || c.tipo == formulario::Tipo::Botao)
       ::SetWindowSubclass(controle, ProcedimentoDoControle, 0, reinterpret_cast<DWORD_PTR>(this));
+    // A file from the shell dropped on a path field (WM_DROPFILES, below).
+    if (c.tipo == formulario::Tipo::Campo) ::DragAcceptFiles(controle, TRUE);
     this->*kMembros[i].controle = controle;
   }
   focoSalvo_ = edOriginal;
@@ -454,6 +456,23 @@ void TForm1::MostrarEspera(bool ativa) {
   ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
 }
 
+void TForm1::ReceberArquivos(HWND campo, HDROP arquivos) {
+  // As a choice confirmed in odAbrir: the first file's full path replaces
+  // the field's text. Not while a box or odAbrir is open over the window (a
+  // drop is posted, and their loops would deliver it under the command),
+  // and not a folder, which is no file to name.
+  if (::IsWindowEnabled(Handle) && ::DragQueryFileW(arquivos, 0xFFFFFFFF, nullptr, 0) > 0) {
+    const UINT tamanho = ::DragQueryFileW(arquivos, 0, nullptr, 0);
+    std::wstring caminho(static_cast<std::size_t>(tamanho) + 1, L'\0');
+    caminho.resize(::DragQueryFileW(arquivos, 0, caminho.data(), tamanho + 1));
+    const DWORD atributos = caminho.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(caminho.c_str());
+    const bool pasta = atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_DIRECTORY);
+    if (!caminho.empty() && !pasta) ::SetWindowTextW(campo, caminho.c_str());
+  }
+  // The receiver frees what the system allocated for the drop.
+  ::DragFinish(arquivos);
+}
+
 // The fields and buttons: each tells the window when it gets the focus,
 // whichever way it came (Tab, a click, SetFocus, the activation's return).
 LRESULT CALLBACK TForm1::ProcedimentoDoControle(HWND controle, UINT mensagem, WPARAM w, LPARAM l, UINT_PTR,
@@ -465,6 +484,10 @@ LRESULT CALLBACK TForm1::ProcedimentoDoControle(HWND controle, UINT mensagem, WP
   if (mensagem == WM_SETCURSOR && janela->espera_) {
     ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
     return TRUE;
+  }
+  if (mensagem == WM_DROPFILES && (controle == janela->edOriginal || controle == janela->edDescript)) {
+    janela->ReceberArquivos(controle, reinterpret_cast<HDROP>(w));
+    return 0;
   }
   const LRESULT resultado = ::DefSubclassProc(controle, mensagem, w, l);
   if (mensagem == WM_SETFOCUS) janela->AcertarBotaoPadrao();

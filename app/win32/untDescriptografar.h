@@ -8,6 +8,7 @@
 #include "DialogoAbrir.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <functional>
 #include <memory>
@@ -105,6 +106,8 @@ class TForm1 {
                                                  DWORD_PTR form);
   // BS_DEFPUSHBUTTON on the focused button alone.
   void AcertarBotaoPadrao();
+  // A file dropped on a field: its full path is the field's whole text.
+  void ReceberArquivos(HWND campo, HDROP arquivos);
   // The wait cursor while a command runs; off, the cursor of what lies under
   // the pointer.
   void MostrarEspera(bool ativa);
