@@ -129,6 +129,17 @@ void RegistrarClasses() {
 
 }  // namespace
 
+POINT PosicaoInicial(SIZE tamanho, const RECT& tela, const RECT& trabalho) {
+  auto eixo = [](LONG comeco, LONG fim, LONG lado, LONG comecoUtil, LONG fimUtil) {
+    LONG p = comeco + (fim - comeco - lado) / 2;
+    if (p + lado > fimUtil) p = fimUtil - lado;
+    if (p < comecoUtil) p = comecoUtil;
+    return p;
+  };
+  return {eixo(tela.left, tela.right, tamanho.cx, trabalho.left, trabalho.right),
+          eixo(tela.top, tela.bottom, tamanho.cy, trabalho.top, trabalho.bottom)};
+}
+
 TApplication::TApplication() {
   RegistrarClasses();
   const std::wstring titulo = Largo(TituloDoAplicativo());
@@ -300,12 +311,18 @@ void TForm1::Mostrar(int comoIniciar) {
   // Centred on the screen; the design position is not used. Placed before
   // it is shown, so a window started minimised or maximised is restored to
   // it.
+  // The screen is the primary monitor, whose top-left is (0, 0); a window
+  // larger than its work area keeps its title bar on it.
   RECT r;
   ::GetWindowRect(Handle, &r);
-  const int largura = r.right - r.left;
-  const int altura = r.bottom - r.top;
-  ::SetWindowPos(Handle, nullptr, (::GetSystemMetrics(SM_CXSCREEN) - largura) / 2,
-                 (::GetSystemMetrics(SM_CYSCREEN) - altura) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!::GetMonitorInfoW(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+    monitor.rcMonitor = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &monitor.rcWork, 0)) monitor.rcWork = monitor.rcMonitor;
+  }
+  const POINT p = PosicaoInicial({r.right - r.left, r.bottom - r.top}, monitor.rcMonitor, monitor.rcWork);
+  ::SetWindowPos(Handle, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   HWND dono = ::GetWindow(Handle, GW_OWNER);
   // The system may take the process's first ShowWindow from the starting
   // program's STARTUPINFO whatever it is given, so that first call goes to

@@ -19,6 +19,13 @@ namespace drelvano {
 
 class ComandosDaJanela;
 
+// Where a window whose frame is `tamanho` starts: centred on the monitor
+// `tela`, then, on each axis, kept on `trabalho` (the monitor's work area,
+// without the taskbar) where it fits there, and else put at the work area's
+// left or top edge, so that its title bar, with the system menu, lies on the
+// screen.
+POINT PosicaoInicial(SIZE tamanho, const RECT& tela, const RECT& trabalho);
+
 // The application's hidden owner window: it bears the application title and
 // MAINICON and owns the taskbar button, so the main window has none.
 class TApplication {
