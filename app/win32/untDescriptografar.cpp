@@ -56,6 +56,42 @@ constexpr std::array<Membro, formulario::kControles.size()> kMembros{{
     {"Button5", &TForm1::Button5, &TForm1::Button5Click},
 }};
 
+// What a screen reader says of the controls that show no text of their own:
+// a field is named by its label, the text of the label the system finds
+// right before it; a browse button, which paints only its picture, by what
+// it does, in its window text.
+struct NomeAcessivel {
+  std::string_view controle;
+  std::u16string_view nome;
+};
+
+constexpr std::array<NomeAcessivel, 4> kNomesAcessiveis{{
+    {"edOriginal", u"Arquivo original"},
+    {"edDescript", u"Arquivo de resultado"},
+    {"SpeedButton1", u"Escolher o arquivo original"},
+    {"SpeedButton2", u"Escolher o arquivo de resultado"},
+}};
+
+// The label whose caption is `nome`; nothing when no label has it.
+constexpr std::string_view RotuloDe(std::u16string_view nome) {
+  for (const formulario::Controle& c : formulario::kControles)
+    if (c.tipo == formulario::Tipo::Rotulo && c.texto == nome) return c.nome;
+  return {};
+}
+
+constexpr bool CamposComRotulo() {
+  for (const NomeAcessivel& n : kNomesAcessiveis)
+    if (formulario::ControleDe(n.controle).tipo == formulario::Tipo::Campo && RotuloDe(n.nome).empty()) return false;
+  return true;
+}
+static_assert(CamposComRotulo(), "every field is named by a label of the layout");
+
+constexpr std::u16string_view NomeAcessivelDe(std::string_view controle) {
+  for (const NomeAcessivel& n : kNomesAcessiveis)
+    if (n.controle == controle) return n.nome;
+  return {};
+}
+
 constexpr bool NaOrdemDoFormulario() {
   for (std::size_t i = 0; i < kMembros.size(); ++i)
     if (kMembros[i].nome != formulario::kControles[i].nome) return false;
@@ -251,7 +287,7 @@ TForm1::TForm1(HWND dono)
     DWORD estendido = 0;
     int esquerda = c.esquerda;
     int largura = c.largura;
-    const std::wstring texto = Largo(c.texto);
+    const std::wstring texto = Largo(c.tipo == formulario::Tipo::BotaoDePasta ? NomeAcessivelDe(c.nome) : c.texto);
     switch (c.tipo) {
       case formulario::Tipo::Rotulo: {
         estiloDoControle |= SS_RIGHT | SS_NOTIFY;
@@ -292,6 +328,19 @@ TForm1::TForm1(HWND dono)
     // A file from the shell dropped on a path field (WM_DROPFILES, below).
     if (c.tipo == formulario::Tipo::Campo) ::DragAcceptFiles(controle, TRUE);
     this->*kMembros[i].controle = controle;
+  }
+  // The system names an edit control by the label right before it in the
+  // Z order (a search back that stops at a control with WS_TABSTOP and
+  // WS_GROUP): each field's label goes there. The order of creation is
+  // kept for everything else, and Tab visits only WS_TABSTOP controls.
+  for (const NomeAcessivel& n : kNomesAcessiveis) {
+    if (formulario::ControleDe(n.controle).tipo != formulario::Tipo::Campo) continue;
+    HWND campo = Controle(n.controle);
+    HWND rotulo = Controle(RotuloDe(n.nome));
+    HWND antes = ::GetWindow(campo, GW_HWNDPREV);
+    if (antes != rotulo)
+      ::SetWindowPos(rotulo, antes ? antes : HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
   }
   focoSalvo_ = edOriginal;
 }
