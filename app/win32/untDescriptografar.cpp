@@ -357,11 +357,10 @@ HWND TForm1::Controle(std::string_view nome) const {
 }
 
 void TForm1::Mostrar(int comoIniciar) {
-  // Centred on the screen; the design position is not used. Placed before
-  // it is shown, so a window started minimised or maximised is restored to
-  // it.
-  // The screen is the primary monitor, whose top-left is (0, 0); a window
-  // larger than its work area keeps its title bar on it.
+  // Centred on the screen (the primary monitor, whose top-left is (0, 0)),
+  // kept with its title bar on the work area; the design position is not
+  // used. Placed before it is shown, so a window started minimised or
+  // maximised is restored to it.
   RECT r;
   ::GetWindowRect(Handle, &r);
   MONITORINFO monitor{};
