@@ -11,7 +11,7 @@
 #include "Descompactacao.h"
 #include "RelatorioDeErro.h"
 #include "SeparadoresDoLocal.h"
-#include "Sistema.h"
+#include "ErrosDoSistema.h"
 #include "Texto.h"
 #include "Utf8.h"
 #include "vetores/Vetores.h"

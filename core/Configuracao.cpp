@@ -1,7 +1,8 @@
 #include "Configuracao.h"
 
 #include "PaginaDeCodigo.h"
-#include "Sistema.h"
+#include "Processo.h"
+#include "ArquivosDeConfiguracao.h"
 #include "Texto.h"
 
 #include <charconv>

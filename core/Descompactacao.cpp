@@ -1,7 +1,7 @@
 #include "Descompactacao.h"
 
 #include "Arquivo.h"
-#include "Sistema.h"
+#include "BuscaNaPasta.h"
 
 #include <zlib.h>
 

@@ -1,6 +1,6 @@
 #include "PaginaDeCodigo.h"
 
-#include "Sistema.h"
+#include "PaginaDoSistema.h"
 #include "Utf8.h"
 #include "vetores/Nucleos.h"
 

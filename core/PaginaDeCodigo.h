@@ -15,7 +15,7 @@
 // locale whatever the process's locale, on Windows the system's best fit, so
 // every front end of one platform writes the same bytes.
 
-#include "Sistema.h"  // PaginaDeCodigoDoLocal
+#include "PaginaDoSistema.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "SeparadoresDoLocal.h"
 
-#include "Sistema.h"
+#include "SeparadoresDoUsuario.h"
 
 #include <string>
 

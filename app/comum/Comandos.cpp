@@ -4,7 +4,7 @@
 #include "ArquivoCifrado.h"
 #include "Configuracao.h"
 #include "Descompactacao.h"
-#include "Sistema.h"
+#include "Processo.h"
 #include "RelatorioDeErro.h"
 #include "Texto.h"
 

@@ -22,6 +22,10 @@ struct Controle {
   // Place in the Tab order; -1 for controls that take no focus.
   int ordemDeTab;
   bool negrito;
+  // What a screen reader says for the control: the fields by their labels,
+  // the browse buttons by what they do, the rest by their texts. Empty for
+  // the bevel, which is no control a person acts on.
+  std::u16string_view NomeAcessivel;
 };
 
 inline constexpr std::u16string_view kTitulo = u"Utilitário de Drelvano";
@@ -39,18 +43,18 @@ inline constexpr int kLadoDaFigura = 20;
 
 // In the order of creation.
 inline constexpr std::array<Controle, 12> kControles{{
-    {"Label1", Tipo::Rotulo, u"Arquivo original", 32, 13, 72, 13, -1, false},
-    {"Label2", Tipo::Rotulo, u"Arquivo de resultado", 7, 45, 97, 13, -1, false},
-    {"SpeedButton1", Tipo::BotaoDePasta, u"", 560, 7, 24, 25, -1, false},
-    {"SpeedButton2", Tipo::BotaoDePasta, u"", 560, 39, 24, 25, -1, false},
-    {"Bevel1", Tipo::Chanfro, u"", 3, 72, 585, 2, -1, false},
-    {"edOriginal", Tipo::Campo, u"", 109, 9, 445, 21, 0, false},
-    {"edDescript", Tipo::Campo, u"", 109, 41, 445, 21, 1, false},
-    {"Button1", Tipo::Botao, u"Descriptografar", 5, 81, 107, 25, 2, true},
-    {"Button2", Tipo::Botao, u"Sair", 477, 81, 107, 25, 3, false},
-    {"Button3", Tipo::Botao, u"Zupreta!", 229, 80, 107, 25, 4, false},
-    {"Button4", Tipo::Botao, u"Criptografar", 116, 81, 107, 25, 5, false},
-    {"Button5", Tipo::Botao, u"Valor Auditoria (Tessmora)", 337, 81, 137, 25, 6, false},
+    {"Label1", Tipo::Rotulo, u"Arquivo original", 32, 13, 72, 13, -1, false, u"Arquivo original"},
+    {"Label2", Tipo::Rotulo, u"Arquivo de resultado", 7, 45, 97, 13, -1, false, u"Arquivo de resultado"},
+    {"SpeedButton1", Tipo::BotaoDePasta, u"", 560, 7, 24, 25, -1, false, u"Escolher o arquivo original"},
+    {"SpeedButton2", Tipo::BotaoDePasta, u"", 560, 39, 24, 25, -1, false, u"Escolher o arquivo de resultado"},
+    {"Bevel1", Tipo::Chanfro, u"", 3, 72, 585, 2, -1, false, u""},
+    {"edOriginal", Tipo::Campo, u"", 109, 9, 445, 21, 0, false, u"Arquivo original"},
+    {"edDescript", Tipo::Campo, u"", 109, 41, 445, 21, 1, false, u"Arquivo de resultado"},
+    {"Button1", Tipo::Botao, u"Descriptografar", 5, 81, 107, 25, 2, true, u"Descriptografar"},
+    {"Button2", Tipo::Botao, u"Sair", 477, 81, 107, 25, 3, false, u"Sair"},
+    {"Button3", Tipo::Botao, u"Zupreta!", 229, 80, 107, 25, 4, false, u"Zupreta!"},
+    {"Button4", Tipo::Botao, u"Criptografar", 116, 81, 107, 25, 5, false, u"Criptografar"},
+    {"Button5", Tipo::Botao, u"Valor Auditoria (Tessmora)", 337, 81, 137, 25, 6, false, u"Valor Auditoria (Tessmora)"},
 }};
 
 // The control named `nome`; the table holds every name the windows ask for.

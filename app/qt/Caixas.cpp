@@ -2,14 +2,19 @@
 
 #include "Comandos.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
+
+#include <algorithm>
 
 namespace drelvano {
 
 namespace {
-std::vector<Caixas::Caixa>* gravadas_ = nullptr;
+std::function<void(const Caixas::Caixa&)> resposta_;
 }  // namespace
 
 QString TituloDoAplicativo(const QString& caminhoDoExecutavel) {
@@ -48,22 +53,54 @@ std::unique_ptr<QMessageBox> Caixas::Montar(QWidget* dono, const Caixa& caixa) {
   auto box = std::make_unique<QMessageBox>(icone, caixa.titulo, caixa.texto, QMessageBox::NoButton, dono);
   // The message is shown as it is, never read as markup.
   box->setTextFormat(Qt::PlainText);
-  QPushButton* ok = box->addButton(QMessageBox::Ok);
-  ok->setText(QStringLiteral("OK"));
+  // "OK" whatever the language: a standard button would take Qt's
+  // translation of its text, again at each change of language.
+  QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box->setDefaultButton(ok);
   box->setEscapeButton(ok);
   box->setWindowModality(Qt::ApplicationModal);
+  // The box sizes itself to its message; a short message under a short
+  // title left the window manager too little title bar for the title.
+  if (const int largura = LarguraParaOTitulo(caixa.titulo, box->screen()); largura > 0) {
+    auto* grade = qobject_cast<QGridLayout*>(box->layout());
+    if (grade)
+      grade->addItem(new QSpacerItem(largura - grade->contentsMargins().left() - grade->contentsMargins().right(), 0,
+                                     QSizePolicy::Minimum, QSizePolicy::Minimum),
+                     grade->rowCount(), 0, 1, grade->columnCount());
+  }
   return box;
 }
 
+int Caixas::LarguraParaOTitulo(const QString& titulo, const QScreen* tela) {
+  if (titulo.isEmpty()) return 0;
+  // Title bars mostly draw in bold, and some in the system's larger size.
+  QFont fonte = QApplication::font("QMdiSubWindowTitleBar");
+  fonte.setBold(true);
+  const QFontMetrics medida(fonte);
+  // Beside the title: the window's icon and its buttons (minimise, maximise,
+  // close), each about a line of title high and square, the gaps between
+  // them and the frame; window managers spend a hundred pixels or more there.
+  const int botao = medida.height() + 4;
+  int largura = medida.horizontalAdvance(titulo) + 6 * botao + 16;
+  if (tela) largura = std::min(largura, tela->availableGeometry().width());
+  return largura;
+}
+
 void Caixas::Mostrar(QWidget* dono, const Caixa& caixa) {
-  if (gravadas_) {
-    gravadas_->push_back(caixa);
+  if (resposta_) {
+    resposta_(caixa);
     return;
   }
   Montar(dono, caixa)->exec();
 }
 
-void Caixas::Gravar(std::vector<Caixa>* gravadas) { gravadas_ = gravadas; }
+void Caixas::Responder(std::function<void(const Caixa&)> resposta) { resposta_ = std::move(resposta); }
+
+void Caixas::Gravar(std::vector<Caixa>* gravadas) {
+  if (gravadas)
+    Responder([gravadas](const Caixa& caixa) { gravadas->push_back(caixa); });
+  else
+    Responder(nullptr);
+}
 
 }  // namespace drelvano

@@ -7,10 +7,12 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QMessageBox;
+class QScreen;
 class QWidget;
 
 namespace drelvano {
@@ -51,8 +53,15 @@ class Caixas {
   // The box that Mostrar would show, built but not shown.
   static std::unique_ptr<QMessageBox> Montar(QWidget* dono, const Caixa& caixa);
 
-  // For tests: while set, every box is appended to `gravadas` and answered
-  // "OK" at once, without a window. nullptr shows them again.
+  // The least width of a box titled `titulo`, frame included, so that the
+  // window manager's title bar has room for the whole title beside its
+  // buttons; at most the screen's width. 0 for no title.
+  static int LarguraParaOTitulo(const QString& titulo, const QScreen* tela);
+
+  // For tests: while set, every box is handed to `resposta` and answered
+  // "OK" when it returns, without a window. nullptr shows them again.
+  static void Responder(std::function<void(const Caixa&)> resposta);
+  // Responder that appends every box to `gravadas`.
   static void Gravar(std::vector<Caixa>* gravadas);
 };
 

@@ -2,8 +2,18 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QDateTime>
+#include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QHideEvent>
 #include <QLineEdit>
+#include <QLocale>
+#include <QShowEvent>
+#include <QTreeView>
+
+#include <algorithm>
+#include <iterator>
 
 namespace drelvano {
 
@@ -21,6 +31,39 @@ DialogoAbrir::DialogoAbrir(QWidget* dono) : QFileDialog(dono) {
   // them: every name.
   setOption(QFileDialog::HideNameFilterDetails);
   setNameFilter(QStringLiteral("Todos os arquivos (*.*) (*)"));
+  // Qt sizes the size, type and date columns to English samples with no
+  // room to spare, so "10,5 KiB" showed as "10....KiB"; a folder's listing
+  // comes in after the dialog is shown.
+  if (auto* modelo = findChild<QFileSystemModel*>())
+    connect(modelo, &QFileSystemModel::directoryLoaded, this, [this] { AjustarColunas(); });
+}
+
+void DialogoAbrir::AjustarColunas() {
+  auto* arvore = findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!arvore || !arvore->model()) return;
+  QHeaderView* cabecalho = arvore->header();
+  const QFontMetrics medida(arvore->font());
+  // The widest texts each column may show, in this locale.
+  const QLocale local = locale();
+  const QString amostras[] = {
+      QString(),
+      local.formattedDataSize(1023 * 1024 + 1023, 2, QLocale::DataSizeTraditionalFormat),
+      QStringLiteral("Arquivo Folder"),
+      local.toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)), QLocale::ShortFormat),
+  };
+  const int folga = medida.horizontalAdvance(QStringLiteral("MM"));
+  const int colunas = std::min<int>(cabecalho->count(), static_cast<int>(std::size(amostras)));
+  for (int coluna = 1; coluna < colunas; ++coluna) {
+    const int largura = std::max({cabecalho->sectionSizeHint(coluna),
+                                  static_cast<const QAbstractItemView*>(arvore)->sizeHintForColumn(coluna),
+                                  medida.horizontalAdvance(amostras[coluna]) + folga});
+    if (largura > cabecalho->sectionSize(coluna)) cabecalho->resizeSection(coluna, largura);
+  }
+}
+
+void DialogoAbrir::showEvent(QShowEvent* evento) {
+  QFileDialog::showEvent(evento);
+  AjustarColunas();
 }
 
 bool DialogoAbrir::Executar() {

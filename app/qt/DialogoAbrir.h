@@ -25,8 +25,12 @@ class DialogoAbrir : public QFileDialog {
  protected:
   // Closes every popup and window of the dialog's own that is still open.
   void hideEvent(QHideEvent* evento) override;
+  void showEvent(QShowEvent* evento) override;
 
  private:
+  // Widens the detail columns to what they show, in the dialog's language.
+  void AjustarColunas();
+
   QString nomeDoArquivo_;
 };
 

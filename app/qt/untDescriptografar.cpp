@@ -1,24 +1,32 @@
 #include "untDescriptografar.h"
 
+#include "Arquivo.h"
 #include "Caixas.h"
 #include "Comandos.h"
 #include "Configuracao.h"
 #include "DialogoAbrir.h"
 #include "Formulario.h"
 #include "Imagens.h"
+#include "Posicao.h"
 #include "Regional.h"
 
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFont>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
+#include <QUrl>
 
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -93,6 +101,9 @@ QString Texto(std::u16string_view texto) {
 void Posicionar(QWidget* controle, const formulario::Controle& c) {
   controle->setObjectName(QString::fromLatin1(c.nome.data(), static_cast<qsizetype>(c.nome.size())));
   controle->setGeometry(c.esquerda, c.topo, c.largura, c.altura);
+  // The name a screen reader says: without it the fields and the browse
+  // buttons, which have no text, are nameless.
+  if (!c.NomeAcessivel.empty()) controle->setAccessibleName(Texto(c.NomeAcessivel));
 }
 
 QLabel* NovoRotulo(QWidget* janela, const char* nome) {
@@ -117,34 +128,131 @@ QToolButton* NovoBotaoDePasta(QWidget* janela, const char* nome) {
   return botao;
 }
 
-QLineEdit* NovoCampo(QWidget* janela, const char* nome) {
+QLineEdit* NovoCampo(QWidget* janela, QObject* soltar, const char* nome) {
   auto* campo = new QLineEdit(janela);
   Posicionar(campo, ControleDe(nome));
+  campo->installEventFilter(soltar);
   return campo;
 }
 
-// Enter and keypad Enter press the button that has the focus, as Space does.
-// Qt's push buttons take Enter only as default buttons, and a default button
-// would also be pressed by Enter in a field.
-class EnterPressionaBotao : public QObject {
+// The keys that press the focused button, once per press. Enter and keypad
+// Enter press it as Space does (Qt's push buttons take Enter only as default
+// buttons, and a default button would also be pressed by Enter in a field).
+// A held key sends the button press after press: the X server repeats it as
+// a release and a press with one time stamp, and Qt marks the pair as a
+// repeat only when the press is already queued behind the release, often not
+// the case. So a press is taken for a repeat when Qt says so, or when it
+// bears the time stamp of the last release of its key, wherever that release
+// went (a box the command showed, say); hence the filter watches the whole
+// application.
+class TeclasDosBotoes : public QObject {
+ public:
+  explicit TeclasDosBotoes(QWidget* janela) : QObject(janela), janela_(janela) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* objeto, QEvent* evento) override {
+    if (evento->type() == QEvent::KeyRelease) {
+      const auto* tecla = static_cast<QKeyEvent*>(evento);
+      soltura_ = {tecla->key(), tecla->timestamp()};
+      return false;
+    }
+    if (evento->type() != QEvent::KeyPress) return false;
+    auto* botao = qobject_cast<QPushButton*>(objeto);
+    if (!botao || botao->parentWidget() != janela_) return false;
+    const auto* tecla = static_cast<QKeyEvent*>(evento);
+    const bool repetida = tecla->isAutoRepeat() ||
+                          (tecla->timestamp() != 0 && soltura_.tecla == tecla->key() &&
+                           soltura_.momento == tecla->timestamp());
+    if (tecla->key() == Qt::Key_Space) {
+      // The button clicks on the release that follows a press it took; a
+      // repeated press it never sees leaves it nothing to release.
+      return repetida;
+    }
+    if ((tecla->key() != Qt::Key_Return && tecla->key() != Qt::Key_Enter) ||
+        (tecla->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+      return false;
+    if (!repetida) botao->click();
+    return true;
+  }
+
+ private:
+  QWidget* janela_;
+  struct {
+    int tecla = 0;
+    quint64 momento = 0;
+  } soltura_;
+};
+
+// The full path of the first local file among the dropped addresses (a
+// folder is no file to name); the name's bytes as the address spells them,
+// so a name that is not UTF-8 comes back as the same file.
+std::optional<QString> CaminhoSolto(const QMimeData* dados) {
+  if (!dados || !dados->hasUrls()) return std::nullopt;
+  for (const QUrl& endereco : dados->urls()) {
+    if (endereco.scheme() != QLatin1String("file")) continue;
+    // Another machine's file is no path here.
+    if (const QString maquina = endereco.host(); !maquina.isEmpty() && maquina != QLatin1String("localhost")) continue;
+    const QByteArray bytes = QByteArray::fromPercentEncoding(endereco.path(QUrl::FullyEncoded).toLatin1());
+    if (!bytes.startsWith('/')) continue;
+    std::error_code erro;
+    if (std::filesystem::is_directory(std::filesystem::path(bytes.toStdString()), erro)) continue;
+    return QString::fromStdU16String(TextoDeCaminhoNativo(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+  }
+  return std::nullopt;
+}
+
+// A local file dropped on a path field makes its whole text that file's
+// full path, as a choice in odAbrir does; the first of several. Anything
+// else (text, a remote address) is refused and the field keeps its text.
+class SoltarArquivo : public QObject {
  public:
   using QObject::QObject;
 
  protected:
   bool eventFilter(QObject* objeto, QEvent* evento) override {
-    if (evento->type() != QEvent::KeyPress) return QObject::eventFilter(objeto, evento);
-    const auto* tecla = static_cast<QKeyEvent*>(evento);
-    if ((tecla->key() != Qt::Key_Return && tecla->key() != Qt::Key_Enter) ||
-        (tecla->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-      return QObject::eventFilter(objeto, evento);
-    // Once per press: a held key would run the command again each time its
-    // box is closed.
-    if (!tecla->isAutoRepeat()) static_cast<QAbstractButton*>(objeto)->click();
-    return true;
+    switch (evento->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        auto* arrasto = static_cast<QDragMoveEvent*>(evento);
+        if (CaminhoSolto(arrasto->mimeData()) && Copiar(*arrasto))
+          arrasto->accept();
+        else
+          arrasto->ignore();
+        return true;
+      }
+      case QEvent::Drop: {
+        auto* soltura = static_cast<QDropEvent*>(evento);
+        const std::optional<QString> caminho = CaminhoSolto(soltura->mimeData());
+        if (!caminho || !Copiar(*soltura)) {
+          soltura->ignore();
+          return true;
+        }
+        static_cast<QLineEdit*>(objeto)->setText(*caminho);
+        soltura->accept();
+        return true;
+      }
+      default:
+        return QObject::eventFilter(objeto, evento);
+    }
+  }
+
+ private:
+  // The file is only named, never taken: a move would let the source delete
+  // it once the drop is accepted.
+  static bool Copiar(QDropEvent& evento) {
+    for (Qt::DropAction acao : {Qt::CopyAction, Qt::LinkAction}) {
+      if (evento.possibleActions() & acao) {
+        evento.setDropAction(acao);
+        return true;
+      }
+    }
+    return false;
   }
 };
 
-QPushButton* NovoBotao(QWidget* janela, QObject* enter, const char* nome) {
+QPushButton* NovoBotao(QWidget* janela, const char* nome) {
   const formulario::Controle& c = ControleDe(nome);
   auto* botao = new QPushButton(Texto(c.texto), janela);
   Posicionar(botao, c);
@@ -156,7 +264,6 @@ QPushButton* NovoBotao(QWidget* janela, QObject* enter, const char* nome) {
   // No button is pressed by Enter in a field.
   botao->setAutoDefault(false);
   botao->setDefault(false);
-  botao->installEventFilter(enter);
   return botao;
 }
 
@@ -194,14 +301,15 @@ TForm1::TForm1(QWidget* parent)
   Bevel1->setFrameShadow(QFrame::Sunken);
   Bevel1->setLineWidth(1);
 
-  edOriginal = NovoCampo(this, "edOriginal");
-  edDescript = NovoCampo(this, "edDescript");
-  auto* enter = new EnterPressionaBotao(this);
-  Button1 = NovoBotao(this, enter, "Button1");
-  Button2 = NovoBotao(this, enter, "Button2");
-  Button3 = NovoBotao(this, enter, "Button3");
-  Button4 = NovoBotao(this, enter, "Button4");
-  Button5 = NovoBotao(this, enter, "Button5");
+  auto* soltar = new SoltarArquivo(this);
+  edOriginal = NovoCampo(this, soltar, "edOriginal");
+  edDescript = NovoCampo(this, soltar, "edDescript");
+  new TeclasDosBotoes(this);
+  Button1 = NovoBotao(this, "Button1");
+  Button2 = NovoBotao(this, "Button2");
+  Button3 = NovoBotao(this, "Button3");
+  Button4 = NovoBotao(this, "Button4");
+  Button5 = NovoBotao(this, "Button5");
 
   odAbrir = new DialogoAbrir(this);
   odAbrir->setObjectName(QStringLiteral("odAbrir"));
@@ -224,10 +332,11 @@ TForm1::TForm1(QWidget* parent)
   connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(Button4); });
   connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(Button5); });
 
-  // Client area 670 x 131, centred on the screen.
+  // Client area 670 x 131, centred on the screen, but never with its title
+  // bar off the screen's free area.
   const QSize tamanho(formulario::kLarguraDaArea, formulario::kAlturaDaArea);
   if (QScreen* tela = QGuiApplication::primaryScreen())
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, tamanho, tela->availableGeometry()));
+    setGeometry(QRect(PosicaoDaJanela(tamanho, MolduraProvavel(*this), tela->availableGeometry()).area, tamanho));
   else
     resize(tamanho);
 

@@ -1,6 +1,6 @@
 #include "Vetores.h"
 
-#include "Sistema.h"
+#include "Processo.h"
 
 #include "Nucleos.h"
 

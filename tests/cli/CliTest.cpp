@@ -3,7 +3,7 @@
 
 #include "Arquivos.h"
 #include "Cifra.h"
-#include "Sistema.h"
+#include "Processo.h"
 #include "Texto.h"
 #include "Zlib.h"
 #include "vetores/Vetores.h"

@@ -8,7 +8,7 @@
 #include "Cifra.h"
 #include "PaginaDeCodigo.h"
 #include "SeparadoresDoLocal.h"
-#include "Sistema.h"
+#include "Processo.h"
 #include "Texto.h"
 #include "Wine.h"
 #include "Zlib.h"

@@ -1,7 +1,8 @@
 #include "Arquivos.h"
 #include "Configuracao.h"
 #include "PaginaDeCodigo.h"
-#include "Sistema.h"
+#include "Processo.h"
+#include "PaginaDoSistema.h"
 #include "VariavelDeAmbiente.h"
 
 #include <gtest/gtest.h>

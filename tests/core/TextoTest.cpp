@@ -1,5 +1,5 @@
 #include "RelatorioDeErro.h"
-#include "Sistema.h"
+#include "ErrosDoSistema.h"
 #include "Texto.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "Janela.h"
 
 #include <QLineEdit>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QMessageBox>
 
@@ -105,6 +106,48 @@ TEST_F(JanelaTeste, SemGravadorACaixaAbreModalEEsperaOOK) {
   EXPECT_EQ(texto, QStringLiteral("Arquivo descompactado com sucesso."));
   EXPECT_TRUE(janelaBloqueada);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A short message under a short title: the box is wide enough for its whole
+// title in a bold title font beside the title bar's icon and three buttons;
+// a long message keeps the width its text gives it.
+TEST_F(JanelaTeste, CaixaLargaOBastanteParaOTitulo) {
+  QFont fonte = QApplication::font("QMdiSubWindowTitleBar");
+  fonte.setBold(true);
+  const QFontMetrics medida(fonte);
+  const QString longo = QStringLiteral("Uma mensagem bem mais longa que qualquer título de caixa, numa linha.");
+  const struct {
+    const char* titulo;
+    const char* texto;
+    Caixas::Icone icone;
+  } casos[] = {
+      {"Information", "Ok.", Caixas::Icone::Informacao},
+      {"Warning", "Ok.", Caixas::Icone::Aviso},
+      {"drelvano", "Ok.", Caixas::Icone::Nenhum},
+      {"drelvano", "Ok.", Caixas::Icone::Erro},
+      {"Information", "", Caixas::Icone::Nenhum},
+  };
+  for (const auto& c : casos) {
+    const QString titulo = QString::fromUtf8(c.titulo);
+    SCOPED_TRACE(c.titulo);
+    auto caixa = Caixas::Montar(&janela, {titulo, c.icone, QString::fromUtf8(c.texto)});
+    caixa->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(caixa.get()));
+    // The title, an icon and three buttons of a title's height each.
+    EXPECT_GE(caixa->width(), medida.horizontalAdvance(titulo) + 4 * medida.height());
+    EXPECT_EQ(caixa->width(), Caixas::LarguraParaOTitulo(titulo, caixa->screen()));
+    // Still a small box.
+    EXPECT_LE(caixa->width(), medida.horizontalAdvance(titulo) + 12 * medida.height());
+  }
+  // The title takes nothing from a box its message already makes wide.
+  auto comTitulo = Caixas::Montar(&janela, {QStringLiteral("Warning"), Caixas::Icone::Aviso, longo});
+  auto semTitulo = Caixas::Montar(&janela, {QString(), Caixas::Icone::Aviso, longo});
+  for (auto* caixa : {comTitulo.get(), semTitulo.get()}) {
+    caixa->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(caixa));
+  }
+  EXPECT_EQ(comTitulo->width(), semTitulo->width());
+  EXPECT_GT(comTitulo->width(), Caixas::LarguraParaOTitulo(QStringLiteral("Warning"), comTitulo->screen()));
 }
 
 TEST_F(JanelaTeste, AvisosDaJanelaUsamAsCaixasEOFoco) {

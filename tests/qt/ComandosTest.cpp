@@ -3,16 +3,20 @@
 #include "Auditoria.h"
 #include "Cifra.h"
 #include "Configuracao.h"
-#include "Sistema.h"
+#include "PaginaDeCodigo.h"
+#include "Processo.h"
 #include "Regional.h"
 #include "Zlib.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <stdexcept>
 
 namespace drelvano::teste {
 namespace {
@@ -197,6 +201,86 @@ TEST_F(ComandosTeste, ValorAuditoriaDoArquivoOriginal) {
   ASSERT_EQ(caixas.size(), 1u);
   EXPECT_EQ(caixas[0].icone, Caixas::Icone::Erro);
   EXPECT_TRUE(caixas[0].texto.contains(QStringLiteral("ChaveAuditoria"))) << caixas[0].texto.toStdString();
+}
+
+// The code page of the window's files, which notes whether the wait cursor
+// is up each time a command opens a file with it; `falhar` makes the opening
+// fail as a file step would.
+class PaginaQueObserva final : public ConversorDePagina {
+ public:
+  PaginaQueObserva(std::vector<bool>& espera, bool falhar)
+      : ConversorDePagina(65001), real_(CriarConversor(65001)), espera_(espera), falhar_(falhar) {}
+  std::unique_ptr<LeitorDePagina> NovoLeitor() override {
+    Observar();
+    return real_->NovoLeitor();
+  }
+  std::unique_ptr<EscritorDePagina> NovoEscritor() override {
+    Observar();
+    return real_->NovoEscritor();
+  }
+
+ private:
+  void Observar() {
+    espera_.push_back(QGuiApplication::overrideCursor() != nullptr);
+    if (falhar_) throw std::runtime_error("Falha no meio do comando");
+  }
+  std::shared_ptr<ConversorDePagina> real_;
+  std::vector<bool>& espera_;
+  bool falhar_;
+};
+
+// The wait cursor is up while a file command works, gone while each notice
+// and the error report are on the screen, and gone once the command is
+// over, however it ended.
+TEST_F(ComandosTeste, CursorDeEsperaSoEnquantoOComandoTrabalha) {
+  const auto cursor = [] {
+    const QCursor* c = QGuiApplication::overrideCursor();
+    return c ? std::optional<Qt::CursorShape>(c->shape()) : std::nullopt;
+  };
+  std::vector<std::optional<Qt::CursorShape>> nasCaixas;
+  Caixas::Responder([&](const Caixas::Caixa& caixa) {
+    caixas.push_back(caixa);
+    nasCaixas.push_back(cursor());
+  });
+  Escrever(Caminho("original.txt"), kTexto);
+  const std::u16string chave = u"8102733591026380";
+  Escrever(Caminho("auditoria.txt"),
+           QString::fromStdU16String(CriptografarTexto(u"12345678", chave)).toUtf8() + "\r\n");
+
+  const struct {
+    const char* caso;
+    QPushButton* botao;
+    QString original, resultado;
+    bool falhar;
+    std::optional<std::size_t> caixas;  // none: whatever the program's folder holds
+    std::size_t aberturas;              // files opened with the code page
+  } casos[] = {
+      {"criptografar", janela.Button4, Caminho("original.txt"), Caminho("c.txt"), false, 1, 2},
+      {"descriptografar", janela.Button1, Caminho("c.txt"), Caminho("d.txt"), false, 1, 2},
+      {"valor", janela.Button5, Caminho("auditoria.txt"), QString(), false, 1, 1},
+      {"aviso e foco", janela.Button5, Caminho("nao-existe.txt"), QString(), false, 1, 0},
+      {"relatório de erro", janela.Button4, Caminho("nao-existe.txt"), Caminho("e.txt"), false, 1, 0},
+      {"falha no meio", janela.Button4, Caminho("original.txt"), Caminho("f.txt"), true, 1, 1},
+      {"zupreta", janela.Button3, QString(), QString(), false, std::nullopt, 0},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    std::vector<bool> aoAbrir;
+    janela.Ambiente = AmbienteDeTexto(std::make_shared<PaginaQueObserva>(aoAbrir, c.falhar), FluxosPadrao{});
+    caixas.clear();
+    nasCaixas.clear();
+    Clicar(c.botao, c.original, c.resultado);
+    EXPECT_EQ(aoAbrir, std::vector<bool>(c.aberturas, true));
+    if (c.caixas) {
+      EXPECT_EQ(caixas.size(), *c.caixas);
+    }
+    EXPECT_EQ(nasCaixas, std::vector<std::optional<Qt::CursorShape>>(caixas.size(), std::nullopt));
+    if (c.falhar) {
+      EXPECT_EQ(caixas, std::vector{Erro("Falha no meio do comando.")});
+    }
+    EXPECT_EQ(cursor(), std::nullopt);
+  }
+  EXPECT_EQ(Ler(Caminho("d.txt")), kTexto);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Janela.h"
 
 #include "DialogoAbrir.h"
+#include "Inicio.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -9,10 +10,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWindow>
 
 #include <functional>
@@ -183,6 +190,104 @@ TEST_F(DialogoTeste, NadaDoDialogoFicaNaTelaDepoisDeFechado) {
       EXPECT_FALSE(w != &janela && w->isVisible()) << w->metaObject()->className();
   }
   EXPECT_EQ(janela.edOriginal->text(), Caminho("a.txt"));
+}
+
+// Qt's own texts in the dialog follow the language, loaded as the program
+// does at start: Portuguese for a Brazilian user, English for an English
+// one. The program's own texts (the title, the file type, the notices' titles
+// and "OK") stay as they are, and the detail columns show their texts whole.
+TEST_F(DialogoTeste, TextosDoQtNaLinguaDoUsuario) {
+  const QString traducoes = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!QFileInfo::exists(traducoes + QStringLiteral("/qtbase_pt_BR.qm")))
+    GTEST_SKIP() << "sem qtbase_pt_BR.qm em " << traducoes.toStdString()
+                 << ": as traduções do Qt não estão instaladas (qt6-translations-l10n)";
+  // Back to the run's own language, whatever happens.
+  struct Restaurar {
+    ~Restaurar() {
+      QLocale::setDefault(QLocale::system());
+      CarregarTraducoesDoQt(QLocale::system());
+    }
+  } restaurar;
+  Escrever(Caminho("grande.bin"), QByteArray(10 * 1024 + 512, 'x'));
+
+  const struct {
+    QLocale local;
+    bool traduzido;
+    const char *abrir, *cancelar, *nome, *tipos, *procurar, *tamanho;
+  } casos[] = {
+      {QLocale(QLocale::Portuguese, QLocale::Brazil), true, "Abrir", "Cancelar", "Nome do arquivo:",
+       "Arquivos do tipo:", "Procurar em:", "Tamanho"},
+      {QLocale(QLocale::English, QLocale::UnitedStates), false, "Open", "Cancel", "File name:", "Files of type:",
+       "Look in:", "Size"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.local.name().toStdString());
+    QLocale::setDefault(c.local);
+    EXPECT_EQ(CarregarTraducoesDoQt(c.local), c.traduzido);
+    QCoreApplication::processEvents();
+    struct {
+      QString abrir, cancelar, nome, tipos, procurar, titulo, tipo;
+      QStringList colunas;
+      std::vector<std::pair<int, int>> larguras;  // each column: needed, given
+    } visto;
+    QuandoAbrirModal([&](QWidget* modal) {
+      auto* d = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(d, nullptr);
+      auto* botoes = d->findChild<QDialogButtonBox*>();
+      ASSERT_NE(botoes, nullptr);
+      // Without the marks of the Alt keys, which translations place freely.
+      visto.abrir = botoes->button(QDialogButtonBox::Open)->text().remove(u'&');
+      visto.cancelar = botoes->button(QDialogButtonBox::Cancel)->text().remove(u'&');
+      const auto rotulo = [d](const char* nome) {
+        auto* l = d->findChild<QLabel*>(QString::fromLatin1(nome));
+        return l ? l->text().remove(u'&') : QString();
+      };
+      visto.nome = rotulo("fileNameLabel");
+      visto.tipos = rotulo("fileTypeLabel");
+      visto.procurar = rotulo("lookInLabel");
+      visto.titulo = d->windowTitle();
+      visto.tipo = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText();
+      auto* arvore = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+      ASSERT_NE(arvore, nullptr);
+      d->setViewMode(QFileDialog::Detail);
+      // The folder's listing comes in on its own time.
+      // The folder's listing comes in on its own time.
+      auto* modelo = d->findChild<QFileSystemModel*>();
+      ASSERT_NE(modelo, nullptr);
+      const QModelIndex raiz = modelo->index(pasta.path());
+      EXPECT_TRUE(QTest::qWaitFor([&] { return modelo->rowCount(raiz) >= 3; }));
+      QCoreApplication::processEvents();
+      QHeaderView* cabecalho = arvore->header();
+      for (int coluna = 0; coluna < cabecalho->count(); ++coluna)
+        visto.colunas << modelo->headerData(coluna, Qt::Horizontal).toString();
+      // Size, type: whole texts, the header's and every file's.
+      for (int coluna = 1; coluna <= 2; ++coluna) {
+        int precisa = cabecalho->sectionSizeHint(coluna);
+        for (int linha = 0; linha < modelo->rowCount(raiz); ++linha)
+          precisa = std::max(precisa, arvore->fontMetrics().horizontalAdvance(
+                                          modelo->index(linha, coluna, raiz).data().toString()));
+        visto.larguras.emplace_back(precisa, cabecalho->sectionSize(coluna));
+      }
+      d->reject();
+    });
+    QTest::mouseClick(janela.SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(visto.abrir, QString::fromUtf8(c.abrir));
+    EXPECT_EQ(visto.cancelar, QString::fromUtf8(c.cancelar));
+    EXPECT_EQ(visto.nome, QString::fromUtf8(c.nome));
+    EXPECT_EQ(visto.tipos, QString::fromUtf8(c.tipos));
+    EXPECT_EQ(visto.procurar, QString::fromUtf8(c.procurar));
+    EXPECT_EQ(visto.colunas.value(1), QString::fromUtf8(c.tamanho));
+    EXPECT_EQ(visto.titulo, QStringLiteral("Abrir arquivo..."));
+    EXPECT_EQ(visto.tipo, QStringLiteral("Todos os arquivos (*.*)"));
+    for (std::size_t i = 0; i < visto.larguras.size(); ++i)
+      EXPECT_GT(visto.larguras[i].second, visto.larguras[i].first)
+          << "coluna " << visto.colunas.value(static_cast<qsizetype>(i + 1)).toStdString();
+
+    auto aviso = Caixas::Montar(&janela, {QStringLiteral("Warning"), Caixas::Icone::Aviso, QStringLiteral("x")});
+    EXPECT_EQ(aviso->windowTitle(), QStringLiteral("Warning"));
+    ASSERT_EQ(aviso->buttons().size(), 1);
+    EXPECT_EQ(aviso->buttons()[0]->text(), QStringLiteral("OK"));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,13 @@
 #include "Janela.h"
 
 #include "DialogoAbrir.h"
+#include "Posicao.h"
+
+#include <QAccessible>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QProcess>
+#include <QUrl>
 
 #include <QComboBox>
 #include <QFrame>
@@ -256,6 +263,197 @@ TEST_F(JanelaTeste, SairEFecharTerminamComCodigoZero) {
     EXPECT_FALSE(janela.isVisible());
     EXPECT_TRUE(caixas.empty());
   }
+}
+
+// Every control has a name a screen reader says: the fields by their labels,
+// the browse buttons by what they do, the buttons by their captions.
+TEST_F(JanelaTeste, NomesParaLeitoresDeTela) {
+  const std::pair<QWidget*, const char*> nomes[] = {
+      {janela.edOriginal, "Arquivo original"},
+      {janela.edDescript, "Arquivo de resultado"},
+      {janela.SpeedButton1, "Escolher o arquivo original"},
+      {janela.SpeedButton2, "Escolher o arquivo de resultado"},
+      {janela.Button1, "Descriptografar"},
+      {janela.Button2, "Sair"},
+      {janela.Button3, "Zupreta!"},
+      {janela.Button4, "Criptografar"},
+      {janela.Button5, "Valor Auditoria (Tessmora)"},
+      {janela.Label1, "Arquivo original"},
+      {janela.Label2, "Arquivo de resultado"},
+  };
+  for (const auto& [controle, nome] : nomes) {
+    SCOPED_TRACE(controle->objectName().toStdString());
+    QAccessibleInterface* acessivel = QAccessible::queryAccessibleInterface(controle);
+    ASSERT_NE(acessivel, nullptr);
+    EXPECT_EQ(acessivel->text(QAccessible::Name), QString::fromUtf8(nome));
+  }
+  // The field is still the path; the name is not its text.
+  janela.edOriginal->setText(QStringLiteral("/tmp/a.txt"));
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(janela.edOriginal)->text(QAccessible::Value),
+            QStringLiteral("/tmp/a.txt"));
+}
+
+// A local file dropped on a path field makes the field's whole text its full
+// path (the first of several); anything else is refused and the field keeps
+// its text. The drop never moves the file.
+TEST_F(JanelaTeste, ArquivoSoltoNoCampoViraOCaminho) {
+  const auto uris = [](const QByteArray& lista) {
+    auto* dados = new QMimeData;
+    dados->setData(QStringLiteral("text/uri-list"), lista);
+    return dados;
+  };
+  const auto texto = [](const char* t) {
+    auto* dados = new QMimeData;
+    dados->setText(QString::fromUtf8(t));
+    return dados;
+  };
+  const QString naoUtf8 = QString::fromStdU16String(std::u16string(u"/tmp/caf") + char16_t(0xDCE9) + u".txt");
+  QTemporaryDir pasta;
+  const QByteArray pastaUri = QUrl::fromLocalFile(pasta.path()).toEncoded();
+  const struct {
+    const char* caso;
+    std::function<QMimeData*()> dados;
+    Qt::DropActions acoes;
+    std::optional<QString> caminho;  // none: refused
+  } casos[] = {
+      {"um arquivo", [&] { return uris("file:///tmp/pasta%20com%20espa%C3%A7o/a.txt\r\n"); }, Qt::CopyAction,
+       QStringLiteral("/tmp/pasta com espaço/a.txt")},
+      {"vários: o primeiro", [&] { return uris("file:///tmp/um.txt\r\nfile:///tmp/dois.txt\r\n"); },
+       Qt::CopyAction | Qt::MoveAction, QStringLiteral("/tmp/um.txt")},
+      {"o primeiro local", [&] { return uris("https://exemplo.com/x.txt\r\nfile:///tmp/local.txt\r\n"); },
+       Qt::CopyAction, QStringLiteral("/tmp/local.txt")},
+      {"uma pasta e um arquivo", [&] { return uris(pastaUri + "\r\nfile:///tmp/depois.txt\r\n"); }, Qt::CopyAction,
+       QStringLiteral("/tmp/depois.txt")},
+      {"só uma pasta", [&] { return uris(pastaUri + "\r\n"); }, Qt::CopyAction, std::nullopt},
+      {"localhost", [&] { return uris("file://localhost/tmp/b.txt\r\n"); }, Qt::LinkAction,
+       QStringLiteral("/tmp/b.txt")},
+      {"nome que não é UTF-8", [&] { return uris("file:///tmp/caf%E9.txt\r\n"); }, Qt::CopyAction, naoUtf8},
+      {"só endereços remotos", [&] { return uris("https://exemplo.com/x.txt\r\nsmb://servidor/y.txt\r\n"); },
+       Qt::CopyAction, std::nullopt},
+      {"arquivo de outra máquina", [&] { return uris("file://servidor/tmp/c.txt\r\n"); }, Qt::CopyAction,
+       std::nullopt},
+      {"texto", [&] { return texto("file:///tmp/texto.txt"); }, Qt::CopyAction, std::nullopt},
+      {"só mover", [&] { return uris("file:///tmp/a.txt\r\n"); }, Qt::MoveAction, std::nullopt},
+  };
+  for (QLineEdit* campo : {janela.edOriginal, janela.edDescript}) {
+    for (const auto& c : casos) {
+      SCOPED_TRACE(campo->objectName().toStdString() + ": " + c.caso);
+      campo->setText(QStringLiteral("texto"));
+      const std::unique_ptr<QMimeData> dados(c.dados());
+      const QPoint ponto(5, 5);
+      QDragEnterEvent entrar(ponto, c.acoes, dados.get(), Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(campo, &entrar);
+      EXPECT_EQ(entrar.isAccepted(), c.caminho.has_value());
+      QDragMoveEvent mover(ponto, c.acoes, dados.get(), Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(campo, &mover);
+      EXPECT_EQ(mover.isAccepted(), c.caminho.has_value());
+      QDropEvent soltar(QPointF(ponto), c.acoes, dados.get(), Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(campo, &soltar);
+      EXPECT_EQ(soltar.isAccepted(), c.caminho.has_value());
+      EXPECT_EQ(campo->text(), c.caminho.value_or(QStringLiteral("texto")));
+      if (c.caminho) {
+        EXPECT_NE(soltar.dropAction(), Qt::MoveAction);
+      }
+    }
+  }
+  EXPECT_TRUE(caixas.empty());
+}
+
+// A held key presses the focused button once. The X server repeats a held
+// key as a release and a press with one time stamp, which Qt does not always
+// mark as a repeat; the box the command shows takes some of them.
+TEST_F(JanelaTeste, TeclaSeguraPressionaUmaVez) {
+  int cliques = 0;
+  QObject::connect(janela.Button4, &QAbstractButton::clicked, [&cliques] { ++cliques; });
+  const auto enviar = [](QWidget* alvo, QEvent::Type tipo, Qt::Key tecla, bool repetida, quint64 momento) {
+    QKeyEvent evento(tipo, tecla, Qt::NoModifier, tecla == Qt::Key_Space ? QStringLiteral(" ") : QString(), repetida);
+    evento.setTimestamp(momento);
+    QApplication::sendEvent(alvo, &evento);
+  };
+  for (Qt::Key tecla : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+    for (bool marcada : {true, false}) {
+      SCOPED_TRACE(std::to_string(tecla) + (marcada ? " marcada como repetição" : " sem marca"));
+      janela.Button4->setFocus();
+      cliques = 0;
+      caixas.clear();
+      quint64 momento = 1000;
+      enviar(janela.Button4, QEvent::KeyPress, tecla, false, momento);
+      // The repeats, some of their releases reaching the box instead.
+      for (int i = 0; i < 5; ++i) {
+        momento += 33;
+        enviar(i % 2 ? static_cast<QWidget*>(&janela) : janela.Button4, QEvent::KeyRelease, tecla, marcada, momento);
+        enviar(janela.Button4, QEvent::KeyPress, tecla, marcada, momento);
+      }
+      enviar(janela.Button4, QEvent::KeyRelease, tecla, false, momento + 40);
+      EXPECT_EQ(cliques, 1);
+      EXPECT_EQ(caixas.size(), 1u);
+      // Pressed again, after a real release, it presses again.
+      enviar(janela.Button4, QEvent::KeyPress, tecla, false, momento + 300);
+      enviar(janela.Button4, QEvent::KeyRelease, tecla, false, momento + 380);
+      EXPECT_EQ(cliques, 2);
+    }
+  }
+}
+
+TEST(PosicaoDaJanela, CentradaComABarraDeTituloNaAreaLivre) {
+  const QSize janela(670, 131);
+  const QMargins moldura(4, 24, 4, 4);
+  const struct {
+    const char* caso;
+    QRect livre;
+    QPoint area;
+    bool empurrada;
+  } casos[] = {
+      {"cabe", QRect(0, 0, 1280, 800), QPoint(305, 335), false},
+      {"painel em cima e à esquerda", QRect(60, 30, 1220, 770), QPoint(335, 350), false},
+      {"mais estreita que a janela", QRect(0, 0, 640, 400), QPoint(4, 135), true},
+      {"estreita, painel à esquerda", QRect(48, 0, 592, 400), QPoint(52, 135), true},
+      {"mais baixa", QRect(0, 0, 1280, 140), QPoint(305, 24), true},
+      {"menor nos dois sentidos", QRect(10, 20, 300, 100), QPoint(14, 44), true},
+      {"justa: a moldura encosta", QRect(0, 0, 678, 400), QPoint(4, 135), false},
+      {"tela à esquerda da principal", QRect(-1280, 0, 640, 400), QPoint(-1276, 135), true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    const Posicao p = PosicaoDaJanela(janela, moldura, c.livre);
+    EXPECT_EQ(p.area, c.area);
+    EXPECT_EQ(p.moldura, c.area - QPoint(4, 24));
+    EXPECT_EQ(p.empurrada, c.empurrada);
+    EXPECT_GE(p.moldura.x(), c.livre.left());
+    EXPECT_GE(p.moldura.y(), c.livre.top());
+  }
+}
+
+// The window as it starts: centred when it fits, and on a screen smaller
+// than it (a scale factor of 2 halves the test screen) moved so that its
+// frame's corner is on the free area.
+TEST_F(JanelaTeste, ComecaComABarraDeTituloNaTela) {
+  const QRect livre = janela.screen()->availableGeometry();
+  const QMargins moldura = MolduraProvavel(janela);
+  const QRect quadro = janela.frameGeometry();
+  EXPECT_GE(quadro.left(), livre.left());
+  EXPECT_GE(quadro.top(), livre.top());
+  if (janela.width() + moldura.left() + moldura.right() <= livre.width()) {
+    EXPECT_LE(std::abs(janela.geometry().center().x() - livre.center().x()), 1);
+  } else {
+    EXPECT_LE(quadro.left(), livre.left() + moldura.left());
+  }
+  EXPECT_LE(std::abs(janela.geometry().center().y() - livre.center().y()), 1);
+  if (qEnvironmentVariableIsSet("DRELVANO_TESTE_FILHO")) return;
+
+  QProcess filho;
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  ambiente.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+  ambiente.insert(QStringLiteral("DRELVANO_TESTE_FILHO"), QStringLiteral("1"));
+  filho.setProcessEnvironment(ambiente);
+  filho.setProcessChannelMode(QProcess::MergedChannels);
+  filho.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=JanelaTeste.ComecaComABarraDeTituloNaTela")});
+  ASSERT_TRUE(filho.waitForFinished(60000));
+  const QString saida = QString::fromLocal8Bit(filho.readAll());
+  EXPECT_EQ(filho.exitCode(), 0) << saida.toStdString();
+  EXPECT_TRUE(saida.contains(QStringLiteral("[  PASSED  ] 1 test"))) << saida.toStdString();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "Janela.h"
 
 #include "Cifra.h"
-#include "Sistema.h"
+#include "Processo.h"
 #include "SeparadoresDoLocal.h"
 #include "Wine.h"
 #include "Zlib.h"

@@ -3,7 +3,7 @@
 
 #include "Formulario.h"
 #include "Janela.h"
-#include "Sistema.h"
+#include "Processo.h"
 #include "Wine.h"
 
 #include <gtest/gtest.h>

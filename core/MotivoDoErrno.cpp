@@ -1,6 +1,6 @@
-// What the platform seam says the same way on every system.
+// The reasons of errno values, which every system's C library gives.
 
-#include "Sistema.h"
+#include "ErrosDoSistema.h"
 
 #include <cerrno>
 
