@@ -56,21 +56,10 @@ constexpr std::array<Membro, formulario::kControles.size()> kMembros{{
     {"Button5", &TForm1::Button5, &TForm1::Button5Click},
 }};
 
-// What a screen reader says of the controls that show no text of their own:
-// a field is named by its label, the text of the label the system finds
-// right before it; a browse button, which paints only its picture, by what
-// it does, in its window text.
-struct NomeAcessivel {
-  std::string_view controle;
-  std::u16string_view nome;
-};
-
-constexpr std::array<NomeAcessivel, 4> kNomesAcessiveis{{
-    {"edOriginal", u"Arquivo original"},
-    {"edDescript", u"Arquivo de resultado"},
-    {"SpeedButton1", u"Escolher o arquivo original"},
-    {"SpeedButton2", u"Escolher o arquivo de resultado"},
-}};
+// What a screen reader says of each control (the layout's NomeAcessivel),
+// as the system finds it: a button's or a label's text; a field's label,
+// the STATIC right before it; a browse button's window text, which it does
+// not paint.
 
 // The label whose caption is `nome`; nothing when no label has it.
 constexpr std::string_view RotuloDe(std::u16string_view nome) {
@@ -79,18 +68,25 @@ constexpr std::string_view RotuloDe(std::u16string_view nome) {
   return {};
 }
 
-constexpr bool CamposComRotulo() {
-  for (const NomeAcessivel& n : kNomesAcessiveis)
-    if (formulario::ControleDe(n.controle).tipo == formulario::Tipo::Campo && RotuloDe(n.nome).empty()) return false;
+constexpr bool NomesAcessiveisQueOSistemaDiz() {
+  for (const formulario::Controle& c : formulario::kControles) {
+    switch (c.tipo) {
+      case formulario::Tipo::Campo:
+        if (RotuloDe(c.NomeAcessivel).empty()) return false;
+        break;
+      case formulario::Tipo::Rotulo:
+      case formulario::Tipo::Botao:
+        if (c.NomeAcessivel != c.texto) return false;
+        break;
+      case formulario::Tipo::BotaoDePasta:
+      case formulario::Tipo::Chanfro:
+        break;
+    }
+  }
   return true;
 }
-static_assert(CamposComRotulo(), "every field is named by a label of the layout");
-
-constexpr std::u16string_view NomeAcessivelDe(std::string_view controle) {
-  for (const NomeAcessivel& n : kNomesAcessiveis)
-    if (n.controle == controle) return n.nome;
-  return {};
-}
+static_assert(NomesAcessiveisQueOSistemaDiz(),
+              "a field is named by a label of the layout, a button or a label by its text");
 
 constexpr bool NaOrdemDoFormulario() {
   for (std::size_t i = 0; i < kMembros.size(); ++i)
@@ -287,7 +283,7 @@ TForm1::TForm1(HWND dono)
     DWORD estendido = 0;
     int esquerda = c.esquerda;
     int largura = c.largura;
-    const std::wstring texto = Largo(c.tipo == formulario::Tipo::BotaoDePasta ? NomeAcessivelDe(c.nome) : c.texto);
+    const std::wstring texto = Largo(c.tipo == formulario::Tipo::BotaoDePasta ? c.NomeAcessivel : c.texto);
     switch (c.tipo) {
       case formulario::Tipo::Rotulo: {
         estiloDoControle |= SS_RIGHT | SS_NOTIFY;
@@ -333,10 +329,10 @@ TForm1::TForm1(HWND dono)
   // Z order (a search back that stops at a control with WS_TABSTOP and
   // WS_GROUP): each field's label goes there. The order of creation is
   // kept for everything else, and Tab visits only WS_TABSTOP controls.
-  for (const NomeAcessivel& n : kNomesAcessiveis) {
-    if (formulario::ControleDe(n.controle).tipo != formulario::Tipo::Campo) continue;
-    HWND campo = Controle(n.controle);
-    HWND rotulo = Controle(RotuloDe(n.nome));
+  for (const formulario::Controle& c : formulario::kControles) {
+    if (c.tipo != formulario::Tipo::Campo) continue;
+    HWND campo = Controle(c.nome);
+    HWND rotulo = Controle(RotuloDe(c.NomeAcessivel));
     HWND antes = ::GetWindow(campo, GW_HWNDPREV);
     if (antes != rotulo)
       ::SetWindowPos(rotulo, antes ? antes : HWND_TOP, 0, 0, 0, 0,
@@ -522,17 +518,20 @@ void TForm1::MostrarEspera(bool ativa) {
 }
 
 void TForm1::ReceberArquivos(HWND campo, HDROP arquivos) {
-  // As a choice confirmed in odAbrir: the first file's full path replaces
-  // the field's text. Not while a box or odAbrir is open over the window (a
-  // drop is posted, and their loops would deliver it under the command),
-  // and not a folder, which is no file to name.
-  if (::IsWindowEnabled(Handle) && ::DragQueryFileW(arquivos, 0xFFFFFFFF, nullptr, 0) > 0) {
-    const UINT tamanho = ::DragQueryFileW(arquivos, 0, nullptr, 0);
+  // As a choice confirmed in odAbrir: the full path of the first dropped
+  // file that is not a folder (a folder is no file to name) replaces the
+  // field's text. Not while a box or odAbrir is open over the window: a
+  // drop is posted, and their loops would deliver it under the command.
+  const UINT quantos = ::IsWindowEnabled(Handle) ? ::DragQueryFileW(arquivos, 0xFFFFFFFF, nullptr, 0) : 0;
+  for (UINT i = 0; i < quantos; ++i) {
+    const UINT tamanho = ::DragQueryFileW(arquivos, i, nullptr, 0);
     std::wstring caminho(static_cast<std::size_t>(tamanho) + 1, L'\0');
-    caminho.resize(::DragQueryFileW(arquivos, 0, caminho.data(), tamanho + 1));
-    const DWORD atributos = caminho.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(caminho.c_str());
-    const bool pasta = atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_DIRECTORY);
-    if (!caminho.empty() && !pasta) ::SetWindowTextW(campo, caminho.c_str());
+    caminho.resize(::DragQueryFileW(arquivos, i, caminho.data(), tamanho + 1));
+    if (caminho.empty()) continue;
+    const DWORD atributos = ::GetFileAttributesW(caminho.c_str());
+    if (atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_DIRECTORY)) continue;
+    ::SetWindowTextW(campo, caminho.c_str());
+    break;
   }
   // The receiver frees what the system allocated for the drop.
   ::DragFinish(arquivos);

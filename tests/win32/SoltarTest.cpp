@@ -49,7 +49,8 @@ TEST_F(SoltarWin32, ArquivoSoltoNumCampoEOSeuCaminhoInteiro) {
       {"varios: o primeiro", janela.edOriginal, {pasta + L"\\b.txt", pasta + L"\\c.txt", acentuado},
        pasta + L"\\b.txt"},
       {"uma pasta: recusada", janela.edOriginal, {pasta}, L"antes"},
-      {"uma pasta e depois arquivos: recusada", janela.edDescript, {pasta, pasta + L"\\a.txt"}, L"antes"},
+      {"uma pasta e depois arquivos: o primeiro arquivo", janela.edDescript,
+       {pasta, pasta + L"\\a.txt", pasta + L"\\b.txt"}, pasta + L"\\a.txt"},
       {"nenhum arquivo", janela.edOriginal, {}, L"antes"},
   };
   for (const auto& c : casos) {
