@@ -14,7 +14,9 @@ namespace drelvano::teste {
 namespace {
 
 HGLOBAL Soltura(const std::vector<std::wstring>& nomes) {
-  std::wstring lista;
+  // Each name ends in a NUL and the list in one more (double-NUL), so an
+  // empty list is two NULs: Wine's DragQueryFileW reads past a lone one.
+  std::wstring lista = nomes.empty() ? std::wstring(1, L'\0') : std::wstring();
   for (const std::wstring& n : nomes) lista += n + L'\0';
   lista += L'\0';
   HGLOBAL memoria = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + lista.size() * sizeof(wchar_t));
