@@ -9,6 +9,7 @@ namespace drelvano {
 namespace {
 
 std::vector<Caixas::Caixa>* gravadas_ = nullptr;
+std::function<void(const Caixas::Caixa&)> aoGravar_;
 
 const wchar_t* Largo(const std::u16string& texto) { return reinterpret_cast<const wchar_t*>(texto.c_str()); }
 
@@ -98,6 +99,7 @@ void Caixas::Erro(const std::u16string& texto) { Mostrar({TituloDoAplicativo(), 
 void Caixas::Mostrar(const Caixa& caixa) {
   if (gravadas_) {
     gravadas_->push_back(caixa);
+    if (aoGravar_) aoGravar_(caixa);
     return;
   }
   // The notices are task dialogs; the error report is the system's message
@@ -108,6 +110,9 @@ void Caixas::Mostrar(const Caixa& caixa) {
     MostrarDialogoDeTarefa(caixa);
 }
 
-void Caixas::Gravar(std::vector<Caixa>* gravadas) { gravadas_ = gravadas; }
+void Caixas::Gravar(std::vector<Caixa>* gravadas, std::function<void(const Caixa&)> aoGravar) {
+  gravadas_ = gravadas;
+  aoGravar_ = gravadas ? std::move(aoGravar) : nullptr;
+}
 
 }  // namespace drelvano

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,8 +44,9 @@ class Caixas {
   static void Mostrar(const Caixa& caixa);
 
   // For tests: while set, every box is appended to `gravadas` and answered
-  // at once, without a window. nullptr shows them again.
-  static void Gravar(std::vector<Caixa>* gravadas);
+  // at once, without a window, `aoGravar` (when given) called with it where
+  // the box would be shown. nullptr shows them again.
+  static void Gravar(std::vector<Caixa>* gravadas, std::function<void(const Caixa&)> aoGravar = {});
 };
 
 }  // namespace drelvano

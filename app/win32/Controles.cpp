@@ -2,6 +2,8 @@
 
 #include "Formulario.h"
 
+#include <oleacc.h>
+
 namespace drelvano {
 
 namespace {
@@ -91,6 +93,108 @@ LRESULT CALLBACK ProcedimentoDoChanfro(HWND chanfro, UINT mensagem, WPARAM w, LP
   return ::DefWindowProcW(chanfro, mensagem, w, l);
 }
 
+// What a screen reader is told of a browse button: the system's accessible
+// object of the window (its name is the window text, which is not painted),
+// but the role of a push button, which a plain window's object does not
+// give. (The system's object of a BUTTON for a control of another class,
+// CreateStdAccessibleProxy, is missing from Wine.)
+class BotaoAcessivel final : public IAccessible, public IOleWindow {
+ public:
+  // Takes over the reference to `padrao`.
+  BotaoAcessivel(HWND botao, IAccessible* padrao) : botao_(botao), padrao_(padrao) {}
+  BotaoAcessivel(const BotaoAcessivel&) = delete;
+  BotaoAcessivel& operator=(const BotaoAcessivel&) = delete;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** objeto) override {
+    if (!objeto) return E_POINTER;
+    if (iid == __uuidof(IUnknown) || iid == __uuidof(IDispatch) || iid == __uuidof(IAccessible)) {
+      *objeto = static_cast<IAccessible*>(this);
+    } else if (iid == __uuidof(IOleWindow)) {
+      *objeto = static_cast<IOleWindow*>(this);
+    } else {
+      *objeto = nullptr;
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(::InterlockedIncrement(&referencias_)); }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const LONG restantes = ::InterlockedDecrement(&referencias_);
+    if (restantes == 0) delete this;
+    return static_cast<ULONG>(restantes);
+  }
+
+  // IOleWindow: the window of the object.
+  HRESULT STDMETHODCALLTYPE GetWindow(HWND* janela) override {
+    if (!janela) return E_POINTER;
+    *janela = botao_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+
+  // IDispatch, as the system's object.
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override { return padrao_->GetTypeInfoCount(n); }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT i, LCID local, ITypeInfo** info) override {
+    return padrao_->GetTypeInfo(i, local, info);
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* nomes, UINT n, LCID local, DISPID* ids) override {
+    return padrao_->GetIDsOfNames(iid, nomes, n, local, ids);
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID local, WORD flags, DISPPARAMS* p, VARIANT* r,
+                                   EXCEPINFO* e, UINT* erro) override {
+    return padrao_->Invoke(id, iid, local, flags, p, r, e, erro);
+  }
+
+  // IAccessible: the system's object but for the role.
+  HRESULT STDMETHODCALLTYPE get_accRole(VARIANT filho, VARIANT* papel) override {
+    if (!papel) return E_POINTER;
+    if (filho.vt != VT_I4 || filho.lVal != CHILDID_SELF) return padrao_->get_accRole(filho, papel);
+    papel->vt = VT_I4;
+    papel->lVal = ROLE_SYSTEM_PUSHBUTTON;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** p) override { return padrao_->get_accParent(p); }
+  HRESULT STDMETHODCALLTYPE get_accChildCount(long* n) override { return padrao_->get_accChildCount(n); }
+  HRESULT STDMETHODCALLTYPE get_accChild(VARIANT f, IDispatch** c) override { return padrao_->get_accChild(f, c); }
+  HRESULT STDMETHODCALLTYPE get_accName(VARIANT f, BSTR* t) override { return padrao_->get_accName(f, t); }
+  HRESULT STDMETHODCALLTYPE get_accValue(VARIANT f, BSTR* t) override { return padrao_->get_accValue(f, t); }
+  HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT f, BSTR* t) override {
+    return padrao_->get_accDescription(f, t);
+  }
+  HRESULT STDMETHODCALLTYPE get_accState(VARIANT f, VARIANT* e) override { return padrao_->get_accState(f, e); }
+  HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT f, BSTR* t) override { return padrao_->get_accHelp(f, t); }
+  HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* a, VARIANT f, long* t) override {
+    return padrao_->get_accHelpTopic(a, f, t);
+  }
+  HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT f, BSTR* t) override {
+    return padrao_->get_accKeyboardShortcut(f, t);
+  }
+  HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* f) override { return padrao_->get_accFocus(f); }
+  HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* s) override { return padrao_->get_accSelection(s); }
+  HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT f, BSTR* t) override {
+    return padrao_->get_accDefaultAction(f, t);
+  }
+  HRESULT STDMETHODCALLTYPE accSelect(long s, VARIANT f) override { return padrao_->accSelect(s, f); }
+  HRESULT STDMETHODCALLTYPE accLocation(long* x, long* y, long* l, long* a, VARIANT f) override {
+    return padrao_->accLocation(x, y, l, a, f);
+  }
+  HRESULT STDMETHODCALLTYPE accNavigate(long d, VARIANT de, VARIANT* ate) override {
+    return padrao_->accNavigate(d, de, ate);
+  }
+  HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* f) override { return padrao_->accHitTest(x, y, f); }
+  HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT f) override { return padrao_->accDoDefaultAction(f); }
+  HRESULT STDMETHODCALLTYPE put_accName(VARIANT f, BSTR t) override { return padrao_->put_accName(f, t); }
+  HRESULT STDMETHODCALLTYPE put_accValue(VARIANT f, BSTR t) override { return padrao_->put_accValue(f, t); }
+
+ private:
+  ~BotaoAcessivel() { padrao_->Release(); }
+
+  HWND botao_;
+  IAccessible* padrao_;
+  LONG referencias_ = 1;
+};
+
 LRESULT CALLBACK ProcedimentoDoBotaoDePasta(HWND botao, UINT mensagem, WPARAM w, LPARAM l) {
   LRESULT resultadoDaFonte = 0;
   if (TratarFonte(botao, mensagem, w, resultadoDaFonte)) return resultadoDaFonte;
@@ -141,6 +245,18 @@ LRESULT CALLBACK ProcedimentoDoBotaoDePasta(HWND botao, UINT mensagem, WPARAM w,
     case BM_CLICK:
       clicar();
       return 0;
+    case WM_GETOBJECT:
+      if (static_cast<LONG>(static_cast<DWORD>(l)) == OBJID_CLIENT) {
+        IAccessible* padrao = nullptr;
+        if (SUCCEEDED(::CreateStdAccessibleObject(botao, OBJID_CLIENT, __uuidof(IAccessible),
+                                                  reinterpret_cast<void**>(&padrao)))) {
+          IAccessible* acessivel = new BotaoAcessivel(botao, padrao);
+          const LRESULT resultado = ::LresultFromObject(__uuidof(IAccessible), w, acessivel);
+          acessivel->Release();
+          return resultado;
+        }
+      }
+      break;
     case WM_PAINT: {
       PAINTSTRUCT pintura;
       HDC dc = ::BeginPaint(botao, &pintura);

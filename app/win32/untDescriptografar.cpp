@@ -56,6 +56,38 @@ constexpr std::array<Membro, formulario::kControles.size()> kMembros{{
     {"Button5", &TForm1::Button5, &TForm1::Button5Click},
 }};
 
+// What a screen reader says of each control (the layout's NomeAcessivel),
+// as the system finds it: a button's or a label's text; a field's label,
+// the STATIC right before it; a browse button's window text, which it does
+// not paint.
+
+// The label whose caption is `nome`; nothing when no label has it.
+constexpr std::string_view RotuloDe(std::u16string_view nome) {
+  for (const formulario::Controle& c : formulario::kControles)
+    if (c.tipo == formulario::Tipo::Rotulo && c.texto == nome) return c.nome;
+  return {};
+}
+
+constexpr bool NomesAcessiveisQueOSistemaDiz() {
+  for (const formulario::Controle& c : formulario::kControles) {
+    switch (c.tipo) {
+      case formulario::Tipo::Campo:
+        if (RotuloDe(c.NomeAcessivel).empty()) return false;
+        break;
+      case formulario::Tipo::Rotulo:
+      case formulario::Tipo::Botao:
+        if (c.NomeAcessivel != c.texto) return false;
+        break;
+      case formulario::Tipo::BotaoDePasta:
+      case formulario::Tipo::Chanfro:
+        break;
+    }
+  }
+  return true;
+}
+static_assert(NomesAcessiveisQueOSistemaDiz(),
+              "a field is named by a label of the layout, a button or a label by its text");
+
 constexpr bool NaOrdemDoFormulario() {
   for (std::size_t i = 0; i < kMembros.size(); ++i)
     if (kMembros[i].nome != formulario::kControles[i].nome) return false;
@@ -129,6 +161,17 @@ void RegistrarClasses() {
 
 }  // namespace
 
+POINT PosicaoInicial(SIZE tamanho, const RECT& tela, const RECT& trabalho) {
+  auto eixo = [](LONG comeco, LONG fim, LONG lado, LONG comecoUtil, LONG fimUtil) {
+    LONG p = comeco + (fim - comeco - lado) / 2;
+    if (p + lado > fimUtil) p = fimUtil - lado;
+    if (p < comecoUtil) p = comecoUtil;
+    return p;
+  };
+  return {eixo(tela.left, tela.right, tamanho.cx, trabalho.left, trabalho.right),
+          eixo(tela.top, tela.bottom, tamanho.cy, trabalho.top, trabalho.bottom)};
+}
+
 TApplication::TApplication() {
   RegistrarClasses();
   const std::wstring titulo = Largo(TituloDoAplicativo());
@@ -181,17 +224,12 @@ class TForm1::Ligacao : public JanelaDeComandos {
   void Fechar() override { ::SendMessageW(janela_.Handle, WM_CLOSE, 0, 0); }
   Avisos& AvisosDaJanela() override { return janela_.AvisosDaJanela(); }
   void MostrarRelatorioDeErro(const std::u16string& texto) override { Caixas::Erro(texto); }
-  void MostrarEspera(bool ativa) override {
-    if (ativa == espera_) return;
-    espera_ = ativa;
-    ::SetCursor(::LoadCursorW(nullptr, ativa ? IDC_WAIT : IDC_ARROW));
-  }
+  void MostrarEspera(bool ativa) override { janela_.MostrarEspera(ativa); }
   const AmbienteDeTexto& AmbienteDaJanela() const override { return janela_.Ambiente; }
   Separadores SeparadoresDaJanela() const override { return SeparadoresDoLocal(); }
 
  private:
   TForm1& janela_;
-  bool espera_ = false;
 };
 
 TForm1::TForm1(HWND dono)
@@ -245,7 +283,7 @@ TForm1::TForm1(HWND dono)
     DWORD estendido = 0;
     int esquerda = c.esquerda;
     int largura = c.largura;
-    const std::wstring texto = Largo(c.texto);
+    const std::wstring texto = Largo(c.tipo == formulario::Tipo::BotaoDePasta ? c.NomeAcessivel : c.texto);
     switch (c.tipo) {
       case formulario::Tipo::Rotulo: {
         estiloDoControle |= SS_RIGHT | SS_NOTIFY;
@@ -283,7 +321,22 @@ TForm1::TForm1(HWND dono)
     ::SendMessageW(controle, WM_SETFONT, reinterpret_cast<WPARAM>(c.negrito ? negrito_ : fonte_), FALSE);
     if (c.tipo == formulario::Tipo::Campo || c.tipo == formulario::Tipo::Botao)
       ::SetWindowSubclass(controle, ProcedimentoDoControle, 0, reinterpret_cast<DWORD_PTR>(this));
+    // A file from the shell dropped on a path field (WM_DROPFILES, below).
+    if (c.tipo == formulario::Tipo::Campo) ::DragAcceptFiles(controle, TRUE);
     this->*kMembros[i].controle = controle;
+  }
+  // The system names an edit control by the label right before it in the
+  // Z order (a search back that stops at a control with WS_TABSTOP and
+  // WS_GROUP): each field's label goes there. The order of creation is
+  // kept for everything else, and Tab visits only WS_TABSTOP controls.
+  for (const formulario::Controle& c : formulario::kControles) {
+    if (c.tipo != formulario::Tipo::Campo) continue;
+    HWND campo = Controle(c.nome);
+    HWND rotulo = Controle(RotuloDe(c.NomeAcessivel));
+    HWND antes = ::GetWindow(campo, GW_HWNDPREV);
+    if (antes != rotulo)
+      ::SetWindowPos(rotulo, antes ? antes : HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
   }
   focoSalvo_ = edOriginal;
 }
@@ -300,15 +353,20 @@ HWND TForm1::Controle(std::string_view nome) const {
 }
 
 void TForm1::Mostrar(int comoIniciar) {
-  // Centred on the screen; the design position is not used. Placed before
-  // it is shown, so a window started minimised or maximised is restored to
-  // it.
+  // Centred on the screen (the primary monitor, whose top-left is (0, 0)),
+  // kept with its title bar on the work area; the design position is not
+  // used. Placed before it is shown, so a window started minimised or
+  // maximised is restored to it.
   RECT r;
   ::GetWindowRect(Handle, &r);
-  const int largura = r.right - r.left;
-  const int altura = r.bottom - r.top;
-  ::SetWindowPos(Handle, nullptr, (::GetSystemMetrics(SM_CXSCREEN) - largura) / 2,
-                 (::GetSystemMetrics(SM_CYSCREEN) - altura) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!::GetMonitorInfoW(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+    monitor.rcMonitor = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &monitor.rcWork, 0)) monitor.rcWork = monitor.rcMonitor;
+  }
+  const POINT p = PosicaoInicial({r.right - r.left, r.bottom - r.top}, monitor.rcMonitor, monitor.rcWork);
+  ::SetWindowPos(Handle, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   HWND dono = ::GetWindow(Handle, GW_OWNER);
   // The system may take the process's first ShowWindow from the starting
   // program's STARTUPINFO whatever it is given, so that first call goes to
@@ -372,7 +430,21 @@ void TForm1::TrazerCaixaParaAFrente() {
   if (caixa) ::SetForegroundWindow(caixa);
 }
 
-bool TForm1::TratarMensagem(MSG& mensagem) { return Handle && ::IsDialogMessageW(Handle, &mensagem); }
+bool TForm1::TratarMensagem(MSG& mensagem) {
+  if (!Handle) return false;
+  // A held Enter or Space presses a button once. Enter presses on its key
+  // going down (the dialog handling, through DM_GETDEFID) and Space on its
+  // release after a press, and a held key sends a press again and again: the
+  // repeats (the key was already down, bit 30) closed each notice and then
+  // pressed the button anew. They are dropped on a button; a field still
+  // takes them.
+  if (mensagem.message == WM_KEYDOWN && (mensagem.lParam & (LPARAM{1} << 30)) &&
+      (mensagem.wParam == VK_RETURN || mensagem.wParam == VK_SPACE)) {
+    for (HWND botao : {Button1, Button2, Button3, Button4, Button5})
+      if (mensagem.hwnd == botao) return true;
+  }
+  return ::IsDialogMessageW(Handle, &mensagem);
+}
 
 std::u16string TForm1::Texto(HWND controle) {
   const int tamanho = ::GetWindowTextLengthW(controle);
@@ -415,13 +487,74 @@ void TForm1::AcertarBotaoPadrao() {
   }
 }
 
+void TForm1::MostrarEspera(bool ativa) {
+  if (ativa == espera_) return;
+  espera_ = ativa;
+  if (ativa) {
+    // The cursor of this thread's input: shown whenever the pointer is over
+    // the window, though no message is read until the command ends. A move
+    // of the mouse that is read meanwhile (a box's own loop) keeps it, as
+    // WM_SETCURSOR says so below.
+    ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+    return;
+  }
+  // Back to what lies under the pointer (the I-beam over a field), as the
+  // next move of the mouse would set it: the same WM_SETCURSOR.
+  POINT ponto;
+  HWND sob = ::GetCursorPos(&ponto) ? ::WindowFromPoint(ponto) : nullptr;
+  if (sob && ::GetWindowThreadProcessId(sob, nullptr) == ::GetCurrentThreadId()) {
+    const LPARAM onde = MAKELPARAM(static_cast<WORD>(ponto.x), static_cast<WORD>(ponto.y));
+    LRESULT teste = ::SendMessageW(sob, WM_NCHITTEST, 0, onde);
+    // The bevel lets the mouse through to the window beneath it.
+    while (teste == HTTRANSPARENT && (::GetWindowLongW(sob, GWL_STYLE) & WS_CHILD)) {
+      sob = ::GetParent(sob);
+      teste = ::SendMessageW(sob, WM_NCHITTEST, 0, onde);
+    }
+    ::SendMessageW(sob, WM_SETCURSOR, reinterpret_cast<WPARAM>(sob), MAKELPARAM(teste, WM_MOUSEMOVE));
+    return;
+  }
+  // Over no window of this thread: the arrow, until a window sets its own.
+  ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
+}
+
+void TForm1::ReceberArquivos(HWND campo, HDROP arquivos) {
+  // As a choice confirmed in odAbrir: the full path of the first dropped
+  // file that is not a folder (a folder is no file to name) replaces the
+  // field's text. Not while a box or odAbrir is open over the window: a
+  // drop is posted, and their loops would deliver it under the command.
+  const UINT quantos = ::IsWindowEnabled(Handle) ? ::DragQueryFileW(arquivos, 0xFFFFFFFF, nullptr, 0) : 0;
+  for (UINT i = 0; i < quantos; ++i) {
+    const UINT tamanho = ::DragQueryFileW(arquivos, i, nullptr, 0);
+    std::wstring caminho(static_cast<std::size_t>(tamanho) + 1, L'\0');
+    caminho.resize(::DragQueryFileW(arquivos, i, caminho.data(), tamanho + 1));
+    if (caminho.empty()) continue;
+    const DWORD atributos = ::GetFileAttributesW(caminho.c_str());
+    if (atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_DIRECTORY)) continue;
+    ::SetWindowTextW(campo, caminho.c_str());
+    break;
+  }
+  // The receiver frees what the system allocated for the drop.
+  ::DragFinish(arquivos);
+}
+
 // The fields and buttons: each tells the window when it gets the focus,
 // whichever way it came (Tab, a click, SetFocus, the activation's return).
 LRESULT CALLBACK TForm1::ProcedimentoDoControle(HWND controle, UINT mensagem, WPARAM w, LPARAM l, UINT_PTR,
                                                 DWORD_PTR form) {
   if (mensagem == WM_NCDESTROY) ::RemoveWindowSubclass(controle, ProcedimentoDoControle, 0);
+  auto* janela = reinterpret_cast<TForm1*>(form);
+  // While a command runs, the wait cursor over every control, whatever its
+  // class would set.
+  if (mensagem == WM_SETCURSOR && janela->espera_) {
+    ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+    return TRUE;
+  }
+  if (mensagem == WM_DROPFILES && (controle == janela->edOriginal || controle == janela->edDescript)) {
+    janela->ReceberArquivos(controle, reinterpret_cast<HDROP>(w));
+    return 0;
+  }
   const LRESULT resultado = ::DefSubclassProc(controle, mensagem, w, l);
-  if (mensagem == WM_SETFOCUS) reinterpret_cast<TForm1*>(form)->AcertarBotaoPadrao();
+  if (mensagem == WM_SETFOCUS) janela->AcertarBotaoPadrao();
   return resultado;
 }
 
@@ -454,6 +587,13 @@ LRESULT TForm1::Tratar(UINT mensagem, WPARAM w, LPARAM l) {
         if (foco && foco == botao) return MAKELRESULT(::GetDlgCtrlID(botao), DC_HASDEFID);
       return 0;
     }
+    case WM_SETCURSOR:
+      // The controls of no class of their own ask the window first.
+      if (espera_) {
+        ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+        return TRUE;
+      }
+      break;
     case WM_CTLCOLORSTATIC: {
       HDC dc = reinterpret_cast<HDC>(w);
       ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));

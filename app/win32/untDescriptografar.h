@@ -8,6 +8,7 @@
 #include "DialogoAbrir.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <functional>
 #include <memory>
@@ -17,6 +18,13 @@
 namespace drelvano {
 
 class ComandosDaJanela;
+
+// Where a window whose frame is `tamanho` starts: centred on the monitor
+// `tela`, then, on each axis, kept on `trabalho` (the monitor's work area,
+// without the taskbar) where it fits there, and else put at the work area's
+// left or top edge, so that its title bar, with the system menu, lies on the
+// screen.
+POINT PosicaoInicial(SIZE tamanho, const RECT& tela, const RECT& trabalho);
 
 // The application's hidden owner window: it bears the application title and
 // MAINICON and owns the taskbar button, so the main window has none.
@@ -105,6 +113,11 @@ class TForm1 {
                                                  DWORD_PTR form);
   // BS_DEFPUSHBUTTON on the focused button alone.
   void AcertarBotaoPadrao();
+  // A file dropped on a field: its full path is the field's whole text.
+  void ReceberArquivos(HWND campo, HDROP arquivos);
+  // The wait cursor while a command runs; off, the cursor of what lies under
+  // the pointer.
+  void MostrarEspera(bool ativa);
   LRESULT Tratar(UINT mensagem, WPARAM w, LPARAM l);
   void Clique(int id, HWND controle);
   // The box or file dialog open over the window, made the foreground window.
@@ -113,6 +126,7 @@ class TForm1 {
   HFONT fonte_ = nullptr;
   HFONT negrito_ = nullptr;
   HWND focoSalvo_ = nullptr;
+  bool espera_ = false;
   std::unique_ptr<Notificacoes> avisos_;
   std::unique_ptr<Ligacao> ligacao_;
   std::unique_ptr<ComandosDaJanela> comandos_;

@@ -78,6 +78,43 @@ TEST_F(JanelaWin32, JanelaCentradaComAreaTituloEClasse) {
   EXPECT_EQ(::GetFocus(), janela.edOriginal);
 }
 
+TEST(PosicaoInicial, CentradaNaTelaComABarraDeTituloNaAreaDeTrabalho) {
+  const struct {
+    const char* caso;
+    SIZE janela;
+    RECT tela, trabalho;
+    POINT esperada;
+  } casos[] = {
+      {"cabe: centrada", {686, 160}, {0, 0, 1024, 768}, {0, 0, 1024, 768}, {169, 304}},
+      {"cabe, barra de tarefas embaixo", {686, 160}, {0, 0, 1024, 768}, {0, 0, 1024, 728}, {169, 304}},
+      {"mais larga que a tela", {686, 160}, {0, 0, 640, 480}, {0, 0, 640, 480}, {0, 160}},
+      {"o dobro numa tela de 1280 x 800", {1372, 320}, {0, 0, 1280, 800}, {0, 0, 1280, 760}, {0, 240}},
+      {"mais larga, barra de tarefas a esquerda", {686, 160}, {0, 0, 640, 480}, {60, 0, 640, 480}, {60, 160}},
+      {"mais alta, barra de tarefas em cima", {300, 800}, {0, 0, 1024, 768}, {0, 30, 1024, 768}, {362, 30}},
+      {"maior nos dois eixos", {2000, 1000}, {0, 0, 1024, 768}, {0, 0, 1024, 728}, {0, 0}},
+      {"cabe na tela mas passaria da barra a direita", {650, 160}, {0, 0, 800, 600}, {0, 0, 700, 600}, {50, 220}},
+      {"cabe na tela mas passaria da barra embaixo", {300, 560}, {0, 0, 800, 600}, {0, 0, 800, 540}, {250, 0}},
+      {"monitor a esquerda do principal", {686, 160}, {-1024, 0, 0, 768}, {-1024, 0, 0, 728}, {-855, 304}},
+      {"monitor pequeno a esquerda", {686, 160}, {-640, 0, 0, 480}, {-640, 0, 0, 480}, {-640, 160}},
+  };
+  for (const auto& c : casos) {
+    const POINT p = PosicaoInicial(c.janela, c.tela, c.trabalho);
+    EXPECT_EQ(p.x, c.esperada.x) << c.caso;
+    EXPECT_EQ(p.y, c.esperada.y) << c.caso;
+  }
+}
+
+TEST_F(JanelaWin32, PostaOndeAPosicaoInicialDizNoMonitorPrincipal) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(::GetMonitorInfoW(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor));
+  RECT r;
+  ::GetWindowRect(janela.Handle, &r);
+  const POINT p = PosicaoInicial({r.right - r.left, r.bottom - r.top}, monitor.rcMonitor, monitor.rcWork);
+  EXPECT_EQ(r.left, p.x);
+  EXPECT_EQ(r.top, p.y);
+}
+
 TEST_F(JanelaWin32, ControlesNasPosicoesDaTabelaComTextosEFonte) {
   for (const f::Controle& c : f::kControles) {
     SCOPED_TRACE(std::string(c.nome));
@@ -226,6 +263,85 @@ TEST_F(JanelaWin32, EspacoEEnterPressionamOBotaoComFocoMasEnterNoCampoNao) {
   }
   EXPECT_TRUE(caixas.empty());
   EXPECT_TRUE(::IsWindowVisible(janela.Handle));
+}
+
+TEST_F(JanelaWin32, TeclaSeguraPressionaOBotaoUmaVezSo) {
+  // "Criptografar" keeps the focus through its message. A held key: one
+  // press, its repeats (bit 30, the key already down), one release.
+  Gravar(pasta_ / "original.txt", "linha\r\n");
+  ::SetWindowTextW(janela.edOriginal, (pasta_ / "original.txt").c_str());
+  ::SetWindowTextW(janela.edDescript, (pasta_ / "cifrado.txt").c_str());
+  auto enviar = [this](UINT mensagem, WPARAM tecla, bool repeticao) {
+    const UINT varredura = ::MapVirtualKeyW(static_cast<UINT>(tecla), MAPVK_VK_TO_VSC);
+    LPARAM l = static_cast<LPARAM>(1 | (varredura << 16));
+    if (repeticao) l |= LPARAM{1} << 30;
+    if (mensagem == WM_KEYUP) l |= static_cast<LPARAM>(0xC0000000u);
+    MSG m{::GetFocus(), mensagem, tecla, l, 0, {}};
+    if (!janela.TratarMensagem(m)) {
+      ::TranslateMessage(&m);
+      ::DispatchMessageW(&m);
+    }
+    Processar();
+  };
+  const struct {
+    WPARAM tecla;
+    bool primeira;  // the press itself, or only its repeats (held since before)
+    std::size_t vezes;
+  } casos[] = {{VK_RETURN, true, 1}, {VK_SPACE, true, 1}, {VK_RETURN, false, 0}, {VK_SPACE, false, 0}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::to_string(c.tecla) + (c.primeira ? " pressed and held" : " held since before"));
+    caixas.clear();
+    ::SetFocus(janela.Button4);
+    if (c.primeira) enviar(WM_KEYDOWN, c.tecla, false);
+    for (int i = 0; i < 6; ++i) enviar(WM_KEYDOWN, c.tecla, true);
+    enviar(WM_KEYUP, c.tecla, true);
+    EXPECT_EQ(caixas, std::vector<Caixas::Caixa>(c.vezes, Mensagem(u"Arquivo Criptografado.")));
+    EXPECT_EQ(::GetFocus(), janela.Button4);
+  }
+  // A field still takes a held key: a held Space types blanks.
+  ::SetWindowTextW(janela.edDescript, L"");
+  ::SetFocus(janela.edDescript);
+  enviar(WM_KEYDOWN, VK_SPACE, false);
+  for (int i = 0; i < 3; ++i) enviar(WM_KEYDOWN, VK_SPACE, true);
+  enviar(WM_KEYUP, VK_SPACE, true);
+  EXPECT_EQ(TForm1::Texto(janela.edDescript), u"    ");
+}
+
+TEST_F(JanelaWin32, EnterSeguroDeVerdadePressionaOBotaoUmaVezSo) {
+  // The same through the system's input (SendInput), as a keyboard sends a
+  // held key: the key down again and again, then up.
+  Gravar(pasta_ / "original.txt", "linha\r\n");
+  ::SetWindowTextW(janela.edOriginal, (pasta_ / "original.txt").c_str());
+  ::SetWindowTextW(janela.edDescript, (pasta_ / "cifrado.txt").c_str());
+  ::SetFocus(janela.Button4);
+  Processar();
+  auto tecla = [](bool solta) {
+    INPUT entrada{};
+    entrada.type = INPUT_KEYBOARD;
+    entrada.ki.wVk = VK_RETURN;
+    entrada.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(VK_RETURN, MAPVK_VK_TO_VSC));
+    entrada.ki.dwFlags = solta ? KEYEVENTF_KEYUP : 0;
+    return ::SendInput(1, &entrada, sizeof entrada) == 1;
+  };
+  int repeticoes = 0;
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(tecla(false));
+    // Each press as the loop reads it.
+    for (int j = 0; j < 20; ++j) {
+      MSG m;
+      if (::PeekMessageW(&m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE)) {
+        if (m.lParam & (LPARAM{1} << 30)) ++repeticoes;
+        break;
+      }
+      ::Sleep(10);
+    }
+    Processar();
+  }
+  ASSERT_TRUE(tecla(true));
+  for (int j = 0; j < 10; ++j, ::Sleep(10)) Processar();
+  if (repeticoes == 0) GTEST_SKIP() << "the system's input gave no key repeat here";
+  EXPECT_EQ(repeticoes, 4);
+  EXPECT_EQ(caixas, std::vector{Mensagem(u"Arquivo Criptografado.")});
 }
 
 TEST_F(JanelaWin32, CriptografarEDescriptografarOsArquivosDosCampos) {
