@@ -439,10 +439,8 @@ bool TForm1::TratarMensagem(MSG& mensagem) {
   // pressed the button anew. They are dropped on a button; a field still
   // takes them.
   if (mensagem.message == WM_KEYDOWN && (mensagem.lParam & (LPARAM{1} << 30)) &&
-      (mensagem.wParam == VK_RETURN || mensagem.wParam == VK_SPACE)) {
-    for (HWND botao : {Button1, Button2, Button3, Button4, Button5})
-      if (mensagem.hwnd == botao) return true;
-  }
+      (mensagem.wParam == VK_RETURN || mensagem.wParam == VK_SPACE) && EhBotao(mensagem.hwnd))
+    return true;
   return ::IsDialogMessageW(Handle, &mensagem);
 }
 
@@ -470,6 +468,13 @@ void TForm1::Button5Click(HWND /*Sender*/) { comandos_->ValorAuditoria(); }
 void TForm1::Clique(int id, HWND controle) {
   if (id < kPrimeiroId || id >= kPrimeiroId + static_cast<int>(kMembros.size())) return;
   if (auto clique = kMembros[static_cast<std::size_t>(id - kPrimeiroId)].clique) (this->*clique)(controle);
+}
+
+bool TForm1::EhBotao(HWND controle) const {
+  if (!controle) return false;
+  for (HWND botao : {Button1, Button2, Button3, Button4, Button5})
+    if (controle == botao) return true;
+  return false;
 }
 
 void TForm1::AcertarBotaoPadrao() {
@@ -583,9 +588,7 @@ LRESULT TForm1::Tratar(UINT mensagem, WPARAM w, LPARAM l) {
       // Enter presses the button that has the focus, and no other: there is
       // no default button.
       HWND foco = ::GetFocus();
-      for (HWND botao : {Button1, Button2, Button3, Button4, Button5})
-        if (foco && foco == botao) return MAKELRESULT(::GetDlgCtrlID(botao), DC_HASDEFID);
-      return 0;
+      return EhBotao(foco) ? MAKELRESULT(::GetDlgCtrlID(foco), DC_HASDEFID) : 0;
     }
     case WM_SETCURSOR:
       // The controls of no class of their own ask the window first.

@@ -113,6 +113,8 @@ class TForm1 {
                                                  DWORD_PTR form);
   // BS_DEFPUSHBUTTON on the focused button alone.
   void AcertarBotaoPadrao();
+  // One of the five push buttons (not a browse button).
+  bool EhBotao(HWND controle) const;
   // A file dropped on a field: its full path is the field's whole text.
   void ReceberArquivos(HWND campo, HDROP arquivos);
   // The wait cursor while a command runs; off, the cursor of what lies under
