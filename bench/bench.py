@@ -31,6 +31,8 @@ KIB = 1024
 MIB = 1024 * KIB
 GIB = 1024 * MIB
 
+# Every signal a child can have at its default.
+SINAIS = signal.valid_signals() - {signal.SIGKILL, signal.SIGSTOP}
 RAIZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # Goals of the figures, as the issue states them.
@@ -263,7 +265,9 @@ def executar(etapas, entrada=None, saida=None):
             acoes.append((os.POSIX_SPAWN_OPEN, 2, os.path.join(PASTA, f"stderr{i}"),
                           os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644))
             try:
-                pids.append(os.posix_spawnp(argv[0], argv, os.environ, file_actions=acoes))
+                # As a shell starts it: Python ignores SIGPIPE for itself.
+                pids.append(os.posix_spawnp(argv[0], argv, os.environ, file_actions=acoes,
+                                            setsigdef=SINAIS, setsigmask=()))
             finally:
                 if leitura is not None:
                     os.close(leitura)

@@ -3,6 +3,7 @@
 #include "Arquivo.h"
 #include "Configuracao.h"
 #include "Imagens.h"
+#include "Processo.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -24,6 +25,7 @@ bool CarregarTraducoesDoQt(const QLocale& local) {
 }
 
 void PrepararAplicativo() {
+  PrepararSinais();
   // The window has no standard streams, but no file may land on theirs.
   PrepararFluxosPadrao();
   QCoreApplication::setApplicationVersion(QStringLiteral(DRELVANO_VERSAO));

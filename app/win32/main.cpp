@@ -3,6 +3,7 @@
 
 #include "Arquivo.h"
 #include "Caixas.h"
+#include "Processo.h"
 #include "Texto.h"
 #include "untDescriptografar.h"
 #include "vetores/Vetores.h"
@@ -17,6 +18,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int nCmdShow) {
   const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   INITCOMMONCONTROLSEX controles{sizeof controles, ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&controles);
+  drelvano::PrepararSinais();
   // The window has no standard streams, but no file may land on theirs.
   drelvano::PrepararFluxosPadrao();
   // A level of vectors forced in DRELVANO_VETORES that cannot stand: the

@@ -1,8 +1,10 @@
 // drelvano-cli's entry on POSIX: the arguments are bytes.
 
 #include "LinhaDeComando.h"
+#include "Processo.h"
 
 int main(int argc, char** argv) {
+  drelvano::PrepararSinais();
   // Before anything is opened, so that no file lands on a closed 0, 1 or 2.
   const drelvano::FluxosPadrao fluxos = drelvano::PrepararFluxosPadrao();
   std::vector<std::u16string> argumentos;

@@ -2,8 +2,10 @@
 // UTF-16 units they were given, an unpaired surrogate included.
 
 #include "LinhaDeComando.h"
+#include "Processo.h"
 
 int wmain(int argc, wchar_t** argv) {
+  drelvano::PrepararSinais();
   const drelvano::FluxosPadrao fluxos = drelvano::PrepararFluxosPadrao();
   std::vector<std::u16string> argumentos;
   for (int i = 1; i < argc; ++i) {

@@ -49,4 +49,7 @@ std::optional<std::string> VariavelDeAmbiente(const char* nome) {
   return utf8;
 }
 
+// A broken pipe and a full disk come back from WriteFile as errors.
+void PrepararSinais() {}
+
 }  // namespace drelvano

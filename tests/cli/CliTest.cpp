@@ -14,6 +14,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +55,10 @@ struct Opcoes {
   // The child's standard input and output pipes are non-blocking, as a
   // parent that shares its own may leave them.
   bool naoBloqueantes = false;
+  // Standard output is a pipe whose reader is gone, as after `| head -n 1`.
+  bool saidaSemLeitor = false;
+  // The file-size limit of `ulimit -f`, in bytes.
+  std::optional<rlim_t> limiteDeTamanho;
 };
 
 Opcoes ComEntrada(std::string entrada) {
@@ -129,10 +134,26 @@ class Cli : public teste::ComPasta {
       for (int fd : {entrada[0], saida[1]}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     int arquivoDeSaida = -1;
     if (opcoes.saidaEm) arquivoDeSaida = ::open(opcoes.saidaEm->c_str(), O_WRONLY | O_CLOEXEC);
+    if (opcoes.saidaSemLeitor) {
+      ::close(saida[0]);
+      saida[0] = -1;
+    }
     const std::string diretorio = opcoes.diretorio.string();
 
     const pid_t filho = ::fork();
     if (filho == 0) {
+      // As a shell starts it: every signal at its default and none blocked,
+      // whatever this process set for itself.
+      struct sigaction padrao {};
+      padrao.sa_handler = SIG_DFL;
+      for (int sinal = 1; sinal < NSIG; ++sinal) ::sigaction(sinal, &padrao, nullptr);
+      sigset_t nenhum;
+      sigemptyset(&nenhum);
+      ::sigprocmask(SIG_SETMASK, &nenhum, nullptr);
+      if (opcoes.limiteDeTamanho) {
+        const struct rlimit limite {*opcoes.limiteDeTamanho, *opcoes.limiteDeTamanho};
+        if (::setrlimit(RLIMIT_FSIZE, &limite) != 0) ::_exit(124);
+      }
       ::dup2(entrada[0], 0);
       ::dup2(arquivoDeSaida >= 0 ? arquivoDeSaida : saida[1], 1);
       ::dup2(erro[1], 2);
@@ -160,6 +181,7 @@ class Cli : public teste::ComPasta {
     int abertos[2] = {saida[0], erro[0]};
     std::string* destinos[2] = {&r.out, &r.err};
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // The test's own writes to a child that stopped reading fail, not end it.
     ::signal(SIGPIPE, SIG_IGN);
     while (fdEntrada >= 0 || abertos[0] >= 0 || abertos[1] >= 0) {
       pollfd fds[3] = {{fdEntrada, POLLOUT, 0}, {abertos[0], POLLIN, 0}, {abertos[1], POLLIN, 0}};
@@ -478,6 +500,47 @@ TEST_F(Cli, SaidaCheiaEUmaFalha) {
   Saida s = Rodar({"criptografar", Caminho("falta.txt"), Caminho("r.txt")}, ComSaidaEm("/dev/full"));
   EXPECT_EQ(s.codigo, 1);
   EXPECT_EQ(s.err, "The specified file was not found.\n");
+}
+
+// Started as a shell starts it, with every signal at its default: a reader
+// that went away (`| head -n 1`) and the file-size limit (`ulimit -f`) are
+// failures with their messages, not signals that end the program, and a
+// restore pass still tries every entry.
+TEST_F(Cli, LeitorQueSaiELimiteDeTamanhoSaoFalhasComMensagem) {
+  fs::create_directories(Caminho("z"));
+  constexpr int kEntradas = 300;
+  for (int i = 0; i < kEntradas; ++i)
+    Gravar(Caminho("z/f" + std::to_string(i) + ".COMPACTADO1"), teste::Deflate("dado " + std::to_string(i)));
+  Opcoes semLeitor;
+  semLeitor.saidaSemLeitor = true;
+  Saida s = Rodar({"descompactar", Caminho("z")}, semLeitor);
+  EXPECT_EQ(s.codigo, 1);
+  EXPECT_EQ(s.err, "Não foi possível escrever na saída padrão: a outra ponta foi fechada.\n");
+  int restaurados = 0;
+  for (int i = 0; i < kEntradas; ++i) restaurados += Ler(Caminho("z/f" + std::to_string(i) + "_1.txt")) == "dado " + std::to_string(i);
+  EXPECT_EQ(restaurados, kEntradas);
+
+  std::string texto;
+  for (int i = 0; i < 100000; ++i) texto += "ABCDEF\r\n";
+  Gravar(Caminho("grande.txt"), texto);
+  ASSERT_EQ(Rodar({"criptografar", Caminho("grande.txt"), Caminho("inteiro.txt")}).codigo, 0);
+  const std::string inteiro = Ler(Caminho("inteiro.txt"));
+  for (const std::string& resultado : {std::string("-"), Caminho("r.txt").string()}) {
+    SCOPED_TRACE(resultado);
+    s = Rodar({"criptografar", Caminho("grande.txt"), resultado}, semLeitor);
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_EQ(s.err, resultado == "-" ? "I/O error 109.\n"
+                                      : "Não foi possível escrever na saída padrão: a outra ponta foi fechada.\n");
+  }
+  EXPECT_EQ(Ler(Caminho("r.txt")), inteiro);
+
+  Opcoes limitado;
+  limitado.limiteDeTamanho = 64 * 1024;
+  s = Rodar({"criptografar", Caminho("grande.txt"), Caminho("limitado.txt")}, limitado);
+  EXPECT_EQ(s.codigo, 1);
+  EXPECT_EQ(s.err, "I/O error 223.\n");
+  EXPECT_EQ(s.out, "");
+  EXPECT_TRUE(Ler(Caminho("limitado.txt")) == inteiro.substr(0, 64 * 1024));
 }
 
 // Standard streams left non-blocking by the parent: the program waits until

@@ -3,6 +3,7 @@
 #include "ArquivoTexto.h"
 #include "Cifra.h"
 #include "PaginaDeCodigo.h"
+#include "Processo.h"
 #include "vetores/Vetores.h"
 
 #include "AmbienteDeTeste.h"
@@ -22,7 +23,6 @@
 #include <unistd.h>
 #endif
 
-#include <csignal>
 
 #include <fstream>
 #include <functional>
@@ -561,7 +561,7 @@ TEST_F(Comandos, EscritaQueFalhaNoMeioDeixaUmPrefixoExato) {
   constexpr rlim_t kLimite = 100000;
   EXPECT_EXIT(
       {
-        ::signal(SIGXFSZ, SIG_IGN);
+        PrepararSinais();  // as the program starts
         struct rlimit limite {};
         limite.rlim_cur = limite.rlim_max = kLimite;
         if (::setrlimit(RLIMIT_FSIZE, &limite) != 0) _exit(90);
@@ -585,7 +585,7 @@ TEST_F(Comandos, EscritaQueFalhaAntesDeUmaRecusaVemPrimeiro) {
   const auto original = original_, parcial = pasta_ / "parcial.txt";
   EXPECT_EXIT(
       {
-        ::signal(SIGXFSZ, SIG_IGN);
+        PrepararSinais();  // as the program starts
         struct rlimit limite {};
         limite.rlim_cur = limite.rlim_max = 100000;
         if (::setrlimit(RLIMIT_FSIZE, &limite) != 0) _exit(90);
@@ -622,7 +622,7 @@ TEST_F(Comandos, RecusaNaoEscondeAEscritaQueFalhou) {
     std::filesystem::remove(parcial);
     EXPECT_EXIT(
         {
-          ::signal(SIGXFSZ, SIG_IGN);
+          PrepararSinais();  // as the program starts
           if (naSaidaPadrao && !NoDescritor(parcial, O_WRONLY | O_CREAT | O_TRUNC, 1)) _exit(91);
           struct rlimit limite {};
           limite.rlim_cur = limite.rlim_max = kLimite;
