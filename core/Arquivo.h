@@ -142,6 +142,9 @@ void EscreverNoDescritor(Identificador fd, const char* origem, std::size_t taman
 std::int64_t PosicaoParaCortar(Identificador fd);
 // Cuts the file back to `posicao` and goes on writing there.
 void CortarEm(Identificador fd, std::int64_t posicao);
+// The size of a result that is a regular file, as it stands now; -1 for one
+// that has none.
+std::int64_t TamanhoAgora(Identificador fd);
 
 // An open file with its share mode; closing gives up both.
 class ArquivoAberto {

@@ -450,11 +450,13 @@ void ArquivoTexto::Escrita::Desfazer() {
     usados = inicioDaLinha;
     return;
   }
-  // Part of the line is in the file: cut it back where it can be.
+  // Part of the line is in the file: cut it back where it can be. Only the
+  // command's own bytes go: a file holding more past them (a standard
+  // output opened without emptying it) keeps the pieces, as a pipe does.
   usados = 0;
   inicioDaLinha = 0;
   linhaNoArquivo = false;
-  if (origem < 0) return;
+  if (origem < 0 || TamanhoAgora(canal.fd) > origem + escritos) return;
   CortarEm(canal.fd, origem + inicioNoArquivo);
   escritos = inicioNoArquivo;
 }

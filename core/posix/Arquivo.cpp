@@ -256,6 +256,12 @@ std::int64_t PosicaoParaCortar(Identificador identificador) {
   return posicao < 0 ? -1 : posicao;
 }
 
+std::int64_t TamanhoAgora(Identificador identificador) {
+  struct stat st {};
+  if (::fstat(Fd(identificador), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return st.st_size;
+}
+
 void CortarEm(Identificador identificador, std::int64_t posicao) {
   const int fd = Fd(identificador);
   while (::ftruncate(fd, static_cast<off_t>(posicao)) != 0)

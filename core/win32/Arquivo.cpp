@@ -245,6 +245,12 @@ std::int64_t PosicaoParaCortar(Identificador fd) {
   return posicao.QuadPart;
 }
 
+std::int64_t TamanhoAgora(Identificador fd) {
+  LARGE_INTEGER tamanho{};
+  if (::GetFileType(H(fd)) != FILE_TYPE_DISK || !::GetFileSizeEx(H(fd), &tamanho)) return -1;
+  return tamanho.QuadPart;
+}
+
 void CortarEm(Identificador fd, std::int64_t posicao) {
   LARGE_INTEGER alvo{};
   alvo.QuadPart = posicao;

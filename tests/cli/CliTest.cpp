@@ -543,6 +543,41 @@ TEST_F(Cli, LeitorQueSaiELimiteDeTamanhoSaoFalhasComMensagem) {
   EXPECT_TRUE(Ler(Caminho("limitado.txt")) == inteiro.substr(0, 64 * 1024));
 }
 
+// A refused long line is cut back out of a standard output only as far as
+// the command's own writes reach: of a file it did not empty (`1<>`), the
+// bytes past them stay, and so do the pieces of the line, as in a pipe.
+TEST_F(Cli, CorteDaLinhaRecusadaSoTiraOQueOComandoEscreveu) {
+  std::string antes;
+  for (int i = 0; i < 7500; ++i) antes += "ABCDEF\r\n";
+  Gravar(Caminho("antes.txt"), antes);
+  ASSERT_EQ(Rodar({"criptografar", Caminho("antes.txt"), Caminho("cifrado.txt")}).codigo, 0);
+  const std::string cifrado = Ler(Caminho("cifrado.txt"));
+  // Long enough that pieces of it go out before it is refused.
+  Gravar(Caminho("r.txt"), antes + std::string(1000000, 'A') + "\xFF\r\nabc\r\n");
+  const struct {
+    std::size_t tamanho;  // of the file standard output opens, all 'X'
+    bool cortado;
+  } casos[] = {{2000000, false}, {100, true}, {0, true}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.tamanho);
+    Gravar(Caminho("rw.txt"), std::string(c.tamanho, 'X'));
+    Saida s = Rodar({"criptografar", Caminho("r.txt"), "-"}, ComSaidaEm(Caminho("rw.txt")));
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.err.starts_with("A linha 7501 do arquivo original")) << s.err;
+    const std::string depois = Ler(Caminho("rw.txt"));
+    if (c.cortado) {
+      EXPECT_TRUE(depois == cifrado) << depois.size();
+      continue;
+    }
+    ASSERT_EQ(depois.size(), c.tamanho);
+    EXPECT_TRUE(depois.starts_with(cifrado));
+    const std::size_t x = depois.find('X');
+    ASSERT_NE(x, std::string::npos);
+    EXPECT_GT(x, cifrado.size()) << "the pieces of the refused line stay";
+    EXPECT_EQ(depois.find_first_not_of('X', x), std::string::npos);
+  }
+}
+
 // Standard streams left non-blocking by the parent: the program waits until
 // they are ready, as a blocking read or write would, instead of failing.
 TEST_F(Cli, FluxosNaoBloqueantesEsperam) {
