@@ -3,12 +3,12 @@
 // code as it stands; names stay UTF-16 all the way to the call.
 
 #include "Arquivo.h"
+#include "IdentidadeDeArquivo.h"
 #include "LeituraDoCano.h"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -46,20 +46,11 @@ std::wstring SemLimite(const std::wstring& nome) {
   return L"\\\\?\\" + completo;
 }
 
-// Which file a handle reaches, as the system names it: the volume and the
-// file's identifier. Two handles reach one file when both agree. The 128-bit
-// form (FileIdInfo) needs no access right on the handle; the older form asks
-// for the file's attributes, so a handle without FILE_READ_ATTRIBUTES (a
+// The identity of the file a handle reaches (IdentidadeDeArquivo.h). The
+// 128-bit form needs no access right on the handle; the older form asks for
+// the file's attributes, so a handle without FILE_READ_ATTRIBUTES (a
 // standard output opened for writing or appending only) is asked through an
 // attributes-only handle of its own, which no share mode stands against.
-struct Identidade {
-  bool longa = false;
-  FILE_ID_INFO id{};
-  bool curta = false;
-  DWORD volume = 0;
-  ULONGLONG indice = 0;
-};
-
 void IdentidadeCurta(HANDLE h, Identidade& i) {
   BY_HANDLE_FILE_INFORMATION dados{};
   if (!::GetFileInformationByHandle(h, &dados)) return;
@@ -82,36 +73,35 @@ Identidade IdentidadeDe(HANDLE h) {
   return i;
 }
 
-bool MesmoArquivo(const Identidade& a, const Identidade& b) {
-  if (a.longa && b.longa)
-    return a.id.VolumeSerialNumber == b.id.VolumeSerialNumber &&
-           std::memcmp(&a.id.FileId, &b.id.FileId, sizeof a.id.FileId) == 0;
-  if (a.curta && b.curta) return a.volume == b.volume && a.indice == b.indice;
-  return false;
-}
-
 // The share modes among the program's own handles. Between two opens by
 // path the system keeps them; a standard stream was opened by the parent,
 // with an access and a share mode the program does not choose, so every
 // file on disk the program holds is listed here with its identity, and a
 // second one of the same file conflicts as the share modes say: a reader
-// shares with readers only.
+// shares with readers only. Against a standard stream a file whose identity
+// cannot be told from the stream's conflicts too: refusing is safe, taking
+// the stream's file for another would let the result empty its input.
+// Between files opened by path the system's own share modes decide.
 struct Retido {
   HANDLE h;
   Identidade identidade;
   bool escrita;
+  bool fluxo;
 };
 std::mutex gMutexRetidos;
 std::vector<Retido> gRetidos;
 
 // False, with nothing listed, when the program already holds the file in a
 // way that `escrita` conflicts with.
-bool Reter(HANDLE h, bool escrita) {
+bool Reter(HANDLE h, bool escrita, bool fluxo) {
   const Identidade identidade = IdentidadeDe(h);
   const std::lock_guard trava(gMutexRetidos);
-  for (const Retido& r : gRetidos)
-    if ((escrita || r.escrita) && MesmoArquivo(r.identidade, identidade)) return false;
-  gRetidos.push_back({h, identidade, escrita});
+  for (const Retido& r : gRetidos) {
+    if (!escrita && !r.escrita) continue;
+    const Comparacao c = Comparar(r.identidade, identidade);
+    if (c == Comparacao::Mesmo || (c == Comparacao::Incerto && (fluxo || r.fluxo))) return false;
+  }
+  gRetidos.push_back({h, identidade, escrita, fluxo});
   return true;
 }
 
@@ -142,6 +132,20 @@ bool ExisteArquivo(std::u16string_view caminho) {
   return ok && (dados.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+namespace {
+
+// Asked only of a handle that one thread reads: on a synchronous handle
+// PeekNamedPipe waits for another thread's ReadFile on it.
+EstadoDoCano EstadoDoCanoDe(HANDLE h) {
+  if (::GetFileType(h) != FILE_TYPE_PIPE) return EstadoDoCano::NaoEhCano;
+  DWORD disponiveis = 0;
+  if (::PeekNamedPipe(h, nullptr, 0, nullptr, &disponiveis, nullptr))
+    return disponiveis > 0 ? EstadoDoCano::ComBytes : EstadoDoCano::Vazio;
+  return ::GetLastError() == ERROR_BROKEN_PIPE ? EstadoDoCano::Fechado : EstadoDoCano::SemResposta;
+}
+
+}  // namespace
+
 void ArquivoAberto::FecharEmSilencio(Identificador fd) noexcept {
   Liberar(H(fd));
   ::CloseHandle(H(fd));
@@ -157,7 +161,7 @@ std::size_t LerDoDescritor(Identificador fd, char* destino, std::size_t tamanho)
         if (!r.ok) r.erro = ::GetLastError();
         return r;
       },
-      [&] { return ::GetFileType(H(fd)) == FILE_TYPE_PIPE; }, erro);
+      [&] { return EstadoDoCanoDe(H(fd)); }, [](DWORD ms) { ::Sleep(ms); }, erro);
   if (erro != 0) LancarErroES(static_cast<int>(erro));
   return lidos;
 }
@@ -233,7 +237,7 @@ void TravarFluxo(Identificador fd, bool escrita) {
   // parent's handle already has an access (writing, for an output) that
   // such a share mode refuses.
   if (::GetFileType(H(fd)) != FILE_TYPE_DISK) return;
-  if (!Reter(H(fd), escrita)) LancarErroES(kErroCompartilhamento);
+  if (!Reter(H(fd), escrita, true)) LancarErroES(kErroCompartilhamento);
 }
 
 void LiberarFluxo(Identificador fd) { Liberar(H(fd)); }
@@ -262,7 +266,7 @@ ArquivoAberto AbrirParaLeitura(const NomeNativo& caminho, Espera) {
                            nullptr);
   if (h == INVALID_HANDLE_VALUE) LancarUltimoErro();
   ArquivoAberto arquivo(I(h));
-  if (::GetFileType(h) == FILE_TYPE_DISK && !Reter(h, false)) LancarErroES(kErroCompartilhamento);
+  if (::GetFileType(h) == FILE_TYPE_DISK && !Reter(h, false, false)) LancarErroES(kErroCompartilhamento);
   return arquivo;
 }
 
@@ -283,7 +287,7 @@ ArquivoAberto CriarParaEscrita(const NomeNativo& caminho, Espera) {
     if ((basico.FileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0)
       LancarErroES(kErroAcessoNegado);
   }
-  if (!Reter(h, true)) LancarErroES(kErroCompartilhamento);
+  if (!Reter(h, true, false)) LancarErroES(kErroCompartilhamento);
   if (existia) {
     // A file that is already empty is left as it is.
     LARGE_INTEGER tamanho{};

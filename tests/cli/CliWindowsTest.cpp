@@ -12,6 +12,7 @@
 #include "Texto.h"
 #include "Wine.h"
 #include "Zlib.h"
+#include "win32/IdentidadeDeArquivo.h"
 #include "win32/LeituraDoCano.h"
 
 #include "vetores/Vetores.h"
@@ -495,18 +496,40 @@ TEST_F(CliWindowsComArquivos, RedirecoesDoCmd) {
 }
 
 // A refused line is cut back out of a standard output that is a file the
-// parent opened, as out of a result named by path.
+// parent opened, as out of a result named by path, but only as far as the
+// command's own writes: a file opened without emptying it (Python's "r+b")
+// keeps what lies past them, and the pieces of the line with it.
 TEST_F(CliWindowsComArquivos, LinhaRecusadaSaiDaSaidaPadrao) {
   // Long enough that part of it has gone out before it is refused.
   const std::string longa(600 * 1024, 'x');
   Gravar(pasta_ / "in.txt", std::string(kPequeno) + longa + "\xFF\r\nfim\r\n");
-  HANDLE h = AbrirComo(pasta_ / "out.txt", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  Saida s = ComSaida(h, {"--configuracao", cfg_, "criptografar", Caminho("in.txt"), "-"});
-  ::CloseHandle(h);
-  EXPECT_EQ(s.codigo, 1u);
-  EXPECT_TRUE(s.err.starts_with("A linha 3 do arquivo original")) << s.err;
-  EXPECT_EQ(Conteudo(pasta_ / "out.txt"), cifrado_);
+  const struct {
+    DWORD disposicao;
+    std::size_t tamanho;  // of the file before, all 'X'
+  } casos[] = {{CREATE_ALWAYS, 0}, {OPEN_EXISTING, 100}, {OPEN_EXISTING, 2000000}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.tamanho);
+    Gravar(pasta_ / "out.txt", std::string(c.tamanho, 'X'));
+    HANDLE h = AbrirComo(pasta_ / "out.txt", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         c.disposicao);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    ::SetFilePointerEx(h, LARGE_INTEGER{}, nullptr, FILE_BEGIN);
+    Saida s = ComSaida(h, {"--configuracao", cfg_, "criptografar", Caminho("in.txt"), "-"});
+    ::CloseHandle(h);
+    EXPECT_EQ(s.codigo, 1u);
+    EXPECT_TRUE(s.err.starts_with("A linha 3 do arquivo original")) << s.err;
+    const std::string depois = Conteudo(pasta_ / "out.txt");
+    if (c.tamanho < longa.size()) {
+      EXPECT_EQ(depois, cifrado_);
+      continue;
+    }
+    ASSERT_EQ(depois.size(), c.tamanho);
+    EXPECT_TRUE(depois.starts_with(cifrado_));
+    const std::size_t x = depois.find('X');
+    ASSERT_NE(x, std::string::npos);
+    EXPECT_GT(x, cifrado_.size()) << "the pieces of the refused line stay";
+    EXPECT_EQ(depois.find_first_not_of('X', x), std::string::npos);
+  }
 }
 
 // Started with no standard handles at all, as a scheduled task or a
@@ -565,34 +588,108 @@ TEST_F(CliWindowsComArquivos, EscritaVaziaNoCanoNaoEncerraAEntrada) {
   EXPECT_EQ(Conteudo(pasta_ / "r.txt"), cifrado_);
 }
 
-// The read rule itself, driven with reads of the test's own making (Wine
-// drops null writes, so a real pipe cannot show them there).
-TEST(LeituraDoCano, SoOFechamentoEncerraUmCano) {
+// The read rule itself, driven with reads and answers of the test's own
+// making (Wine drops null writes, so a real pipe cannot show them there).
+TEST(LeituraDoCano, SoOFimDoEscritorEncerraUmCano) {
+  using E = EstadoDoCano;
   struct Caso {
     const char* nome;
-    bool cano;
     std::vector<LeituraCrua> leituras;
+    std::vector<E> estados;             // what the handle says after each 0
     std::vector<std::size_t> esperado;  // what each call gives
     DWORD erro;                         // of the last call
+    std::vector<DWORD> esperas;         // every sleep, in order
   };
   const Caso casos[] = {
-      {"cano: vazias no meio", true, {{true, 5}, {true, 0}, {true, 0}, {true, 3}, {false, 0, ERROR_BROKEN_PIPE}}, {5, 3, 0}, 0},
-      {"cano: fim sinalizado como EOF", true, {{true, 0}, {false, 0, ERROR_HANDLE_EOF}}, {0}, 0},
-      {"arquivo: 0 é o fim", false, {{true, 4}, {true, 0}}, {4, 0}, 0},
-      {"falha", true, {{true, 0}, {false, 0, ERROR_ACCESS_DENIED}}, {0}, ERROR_ACCESS_DENIED},
+      {"cano: escritas vazias no meio",
+       {{true, 5}, {true, 0}, {true, 0}, {true, 3}, {false, 0, ERROR_BROKEN_PIPE}}, {E::ComBytes, E::ComBytes},
+       {5, 3, 0}, 0, {}},
+      {"cano: o escritor ainda não escreveu",
+       {{true, 0}, {true, 0}, {true, 0}, {true, 0}, {true, 0}, {true, 0}, {true, 0}, {true, 0}, {true, 2}},
+       {E::Vazio, E::Vazio, E::Vazio, E::Vazio, E::Vazio, E::Vazio, E::Vazio, E::Vazio}, {2}, 0,
+       {1, 2, 4, 8, 16, 32, 50, 50}},
+      {"cano: 0 bytes e o escritor se foi", {{true, 4}, {true, 0}}, {E::Fechado}, {4, 0}, 0, {}},
+      // Wine at the end of a Unix pipe or FIFO from a Linux shell.
+      {"cano que não responde: 0 é o fim", {{true, 4}, {true, 0}}, {E::SemResposta}, {4, 0}, 0, {}},
+      {"cano: fim sinalizado como EOF", {{true, 0}, {false, 0, ERROR_HANDLE_EOF}}, {E::ComBytes}, {0}, 0, {}},
+      {"arquivo: 0 é o fim", {{true, 4}, {true, 0}}, {E::NaoEhCano}, {4, 0}, 0, {}},
+      {"falha", {{true, 0}, {false, 0, ERROR_ACCESS_DENIED}}, {E::Vazio}, {0}, ERROR_ACCESS_DENIED, {1}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    std::size_t proxima = 0;
+    std::size_t proxima = 0, perguntas = 0;
+    std::vector<DWORD> esperas;
     DWORD erro = 0;
     for (std::size_t esperado : c.esperado) {
       const std::size_t lidos = LerAteHaverBytes(
           [&] { return proxima < c.leituras.size() ? c.leituras[proxima++] : LeituraCrua{false, 0, ERROR_BROKEN_PIPE}; },
-          [&] { return c.cano; }, erro);
+          [&] { return perguntas < c.estados.size() ? c.estados[perguntas++] : E::Fechado; },
+          [&](DWORD ms) { esperas.push_back(ms); }, erro);
       EXPECT_EQ(lidos, esperado);
     }
     EXPECT_EQ(erro, c.erro);
     EXPECT_EQ(proxima, c.leituras.size());
+    EXPECT_EQ(perguntas, c.estados.size());
+    EXPECT_EQ(esperas, c.esperas);
+  }
+}
+
+// Which identities tell one file from another. Wine names a Unix
+// descriptor it wraps (a file a Linux shell redirected) with the 128-bit
+// form alone and the volume 0, so only a Linux shell shows it for real
+// (fluxos-do-shell.sh).
+TEST(IdentidadeDeArquivo, SoOQueAsIdentidadesMostramEhOutroArquivo) {
+  auto longa = [](ULONGLONG volume, unsigned char id) {
+    Identidade i;
+    i.longa = true;
+    i.id.VolumeSerialNumber = volume;
+    i.id.FileId.Identifier[0] = id;
+    return i;
+  };
+  auto curta = [](DWORD volume, ULONGLONG indice) {
+    Identidade i;
+    i.curta = true;
+    i.volume = volume;
+    i.indice = indice;
+    return i;
+  };
+  auto ambas = [&](DWORD volume, unsigned char id) {
+    Identidade i = longa(volume, id);
+    i.curta = true;
+    i.volume = volume;
+    i.indice = id;
+    return i;
+  };
+  auto maisCurta = [](Identidade i, DWORD volume, ULONGLONG indice) {
+    i.curta = true;
+    i.volume = volume;
+    i.indice = indice;
+    return i;
+  };
+  using C = Comparacao;
+  const struct {
+    const char* nome;
+    Identidade a, b;
+    Comparacao esperada;
+  } casos[] = {
+      {"o mesmo arquivo", ambas(7, 1), ambas(7, 1), C::Mesmo},
+      {"outro arquivo no volume", ambas(7, 1), ambas(7, 2), C::Outro},
+      {"o mesmo número em outro volume", ambas(7, 1), ambas(8, 1), C::Outro},
+      {"só a forma curta", curta(7, 1), curta(7, 1), C::Mesmo},
+      {"só a forma curta, outro", curta(7, 1), curta(7, 2), C::Outro},
+      // A Linux shell's redirection under Wine against the file by path.
+      {"volume 0 e o mesmo número", longa(0, 1), ambas(0x5a000000, 1), C::Incerto},
+      {"volume 0 e outro número", longa(0, 1), ambas(0x5a000000, 2), C::Outro},
+      {"número 0", longa(7, 0), longa(7, 0), C::Incerto},
+      {"longa incerta, curta decide", maisCurta(longa(0, 1), 7, 1), ambas(7, 1), C::Mesmo},
+      {"longa incerta, curta também", maisCurta(longa(7, 0), 7, 0), ambas(7, 0), C::Incerto},
+      {"sem forma em comum", longa(7, 1), curta(7, 1), C::Incerto},
+      {"uma sem identidade", Identidade{}, ambas(7, 1), C::Incerto},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    EXPECT_EQ(Comparar(c.a, c.b), c.esperada);
+    EXPECT_EQ(Comparar(c.b, c.a), c.esperada);
   }
 }
 
