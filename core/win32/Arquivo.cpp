@@ -32,6 +32,16 @@ bool FluxoPresente(HANDLE h) {
 
 LPCWSTR C(const NomeNativo& nome) { return nome.c_str(); }
 
+// Asked only of a handle that one thread reads: on a synchronous handle
+// PeekNamedPipe waits for another thread's ReadFile on it.
+EstadoDoCano EstadoDoCanoDe(HANDLE h) {
+  if (::GetFileType(h) != FILE_TYPE_PIPE) return EstadoDoCano::NaoEhCano;
+  DWORD disponiveis = 0;
+  if (::PeekNamedPipe(h, nullptr, 0, nullptr, &disponiveis, nullptr))
+    return disponiveis > 0 ? EstadoDoCano::ComBytes : EstadoDoCano::Vazio;
+  return ::GetLastError() == ERROR_BROKEN_PIPE ? EstadoDoCano::Fechado : EstadoDoCano::SemResposta;
+}
+
 // A path past MAX_PATH, for the calls that are asked without the limit: in
 // the long form of the system's own, made absolute.
 std::wstring SemLimite(const std::wstring& nome) {
@@ -92,7 +102,7 @@ std::mutex gMutexRetidos;
 std::vector<Retido> gRetidos;
 
 // False, with nothing listed, when the program already holds the file in a
-// way that `escrita` conflicts with.
+// way that `escrita` conflicts with; `fluxo`: `h` is a standard stream.
 bool Reter(HANDLE h, bool escrita, bool fluxo) {
   const Identidade identidade = IdentidadeDe(h);
   const std::lock_guard trava(gMutexRetidos);
@@ -131,20 +141,6 @@ bool ExisteArquivo(std::u16string_view caminho) {
   ::CloseHandle(h);
   return ok && (dados.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
-
-namespace {
-
-// Asked only of a handle that one thread reads: on a synchronous handle
-// PeekNamedPipe waits for another thread's ReadFile on it.
-EstadoDoCano EstadoDoCanoDe(HANDLE h) {
-  if (::GetFileType(h) != FILE_TYPE_PIPE) return EstadoDoCano::NaoEhCano;
-  DWORD disponiveis = 0;
-  if (::PeekNamedPipe(h, nullptr, 0, nullptr, &disponiveis, nullptr))
-    return disponiveis > 0 ? EstadoDoCano::ComBytes : EstadoDoCano::Vazio;
-  return ::GetLastError() == ERROR_BROKEN_PIPE ? EstadoDoCano::Fechado : EstadoDoCano::SemResposta;
-}
-
-}  // namespace
 
 void ArquivoAberto::FecharEmSilencio(Identificador fd) noexcept {
   Liberar(H(fd));
