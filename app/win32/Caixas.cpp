@@ -63,24 +63,48 @@ int LarguraDaCaixa(const std::u16string& titulo, HWND dono) {
                             trabalho.right - trabalho.left);
 }
 
-// `pixels` in the horizontal dialog units of a task dialog, whose font is the
-// system's message font: a unit is a quarter of the font's average character
-// width (that of the 52 Latin letters).
-UINT UnidadesDeDialogo(int pixels) {
+// In the font of a task dialog, the system's message font: its base unit,
+// the average width of its characters (that of the 52 Latin letters; a
+// dialog unit is a quarter of it), and the width of `texto` on one line.
+struct MedidaDaMensagem {
+  int base = 0;
+  int texto = 0;
+};
+
+MedidaDaMensagem MedirNaFonteDaMensagem(const std::u16string& texto) {
+  MedidaDaMensagem m;
   NONCLIENTMETRICSW metricas{};
   metricas.cbSize = sizeof metricas;
-  if (pixels <= 0 || !::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metricas, &metricas, 0)) return 0;
+  if (!::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metricas, &metricas, 0)) return m;
   HFONT fonte = ::CreateFontIndirectW(&metricas.lfMessageFont);
   HDC dc = ::GetDC(nullptr);
   HGDIOBJ antiga = ::SelectObject(dc, fonte);
   static constexpr wchar_t kLetras[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   SIZE medida{};
   ::GetTextExtentPoint32W(dc, kLetras, 52, &medida);
+  m.base = std::max(1, static_cast<int>((medida.cx / 26 + 1) / 2));
+  RECT r{0, 0, 0, 0};
+  ::DrawTextW(dc, Largo(texto), -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+  m.texto = r.right;
   ::SelectObject(dc, antiga);
   ::ReleaseDC(nullptr, dc);
   ::DeleteObject(fonte);
-  const int base = std::max(1, static_cast<int>((medida.cx / 26 + 1) / 2));
-  return static_cast<UINT>((pixels * 4 + base - 1) / base);
+  return m;
+}
+
+// The cxWidth of a task dialog for `caixa` over `dono`: the title's width in
+// dialog units. A width asked for also decides where the content wraps, so
+// it is asked for only when the content lies on one line within it anyway
+// (its icon and the gaps around them, of 5 units each, included); a longer
+// content gets the width the system finds ideal for it, 0.
+UINT LarguraDoDialogo(const Caixas::Caixa& caixa, HWND dono) {
+  const int pixels = LarguraDaCaixa(caixa.titulo, dono);
+  const MedidaDaMensagem m = MedirNaFonteDaMensagem(caixa.texto);
+  if (pixels <= 0 || m.base <= 0) return 0;
+  const int icone = caixa.icone == Caixas::Icone::Nenhum ? 0 : ::GetSystemMetrics(SM_CXICON);
+  const int espacos = 3 * ((5 * m.base + 3) / 4);
+  if (m.texto + icone + espacos > pixels) return 0;
+  return static_cast<UINT>((pixels * 4 + m.base - 1) / m.base);
 }
 
 // A box's text control: a STATIC of left-aligned text.
@@ -226,8 +250,8 @@ void MostrarDialogoDeTarefa(const Caixas::Caixa& caixa) {
     case Caixas::Icone::Informacao: config.pszMainIcon = TD_INFORMATION_ICON; break;
     case Caixas::Icone::Erro: config.pszMainIcon = TD_ERROR_ICON; break;
   }
-  // Wide enough for the title; wider where the system finds it ideal.
-  config.cxWidth = UnidadesDeDialogo(LarguraDaCaixa(caixa.titulo, config.hwndParent));
+  // Wide enough for the title.
+  config.cxWidth = LarguraDoDialogo(caixa, config.hwndParent);
   config.pfCallback = AoNotificar;
   if (FAILED(dialogo(&config, nullptr, nullptr, nullptr))) MostrarCaixaDeMensagem(caixa);
 }
