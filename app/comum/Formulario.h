@@ -35,6 +35,10 @@ inline constexpr int kAlturaDaArea = 131;
 
 inline constexpr std::u16string_view kFonte = u"MS Sans Serif";
 inline constexpr int kPixelsDaFonte = 11;  // 8 points at 96 dpi
+// Where kFonte is missing or will not do, faces of its widths, in this
+// order: the fixed layout is sized for those widths.
+inline constexpr std::array<std::u16string_view, 3> kFontesDeMesmaLargura{
+    u"Microsoft Sans Serif", u"Arial", u"Liberation Sans"};
 
 // Labels are sized to their text; their right edge stays here.
 inline constexpr int kDireitaDosRotulos = 104;

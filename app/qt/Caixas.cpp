@@ -1,6 +1,7 @@
 #include "Caixas.h"
 
 #include "Comandos.h"
+#include "LarguraDoTitulo.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -9,7 +10,7 @@
 #include <QScreen>
 #include <QSpacerItem>
 
-#include <algorithm>
+#include <limits>
 
 namespace drelvano {
 
@@ -77,13 +78,9 @@ int Caixas::LarguraParaOTitulo(const QString& titulo, const QScreen* tela) {
   QFont fonte = QApplication::font("QMdiSubWindowTitleBar");
   fonte.setBold(true);
   const QFontMetrics medida(fonte);
-  // Beside the title: the window's icon and its buttons (minimise, maximise,
-  // close), each about a line of title high and square, the gaps between
-  // them and the frame; window managers spend a hundred pixels or more there.
-  const int botao = medida.height() + 4;
-  int largura = medida.horizontalAdvance(titulo) + 6 * botao + 16;
-  if (tela) largura = std::min(largura, tela->availableGeometry().width());
-  return largura;
+  // A title-bar button is about a line of title high, and square.
+  return drelvano::LarguraParaOTitulo(medida.horizontalAdvance(titulo), medida.height() + 4,
+                                      tela ? tela->availableGeometry().width() : std::numeric_limits<int>::max());
 }
 
 void Caixas::Mostrar(QWidget* dono, const Caixa& caixa) {

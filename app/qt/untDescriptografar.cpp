@@ -22,6 +22,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringList>
 #include <QStyle>
 #include <QToolButton>
 #include <QUrl>
@@ -281,9 +282,9 @@ TForm1::TForm1(QWidget* parent)
   // Where the family is missing, a face of the same widths comes first (the
   // layout is sized for them: fontconfig's plain sans-serif runs a fifth
   // wider and clips the captions), then fontconfig's nearest sans-serif.
-  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                             {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
-                              QStringLiteral("Liberation Sans")});
+  QStringList mesmaLargura;
+  for (std::u16string_view face : formulario::kFontesDeMesmaLargura) mesmaLargura << Texto(face);
+  QFont::insertSubstitutions(Texto(formulario::kFonte), mesmaLargura);
   QFont fonte(Texto(formulario::kFonte));
   fonte.setPixelSize(formulario::kPixelsDaFonte);
   fonte.setStyleHint(QFont::SansSerif);

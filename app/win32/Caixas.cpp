@@ -1,8 +1,14 @@
 #include "Caixas.h"
 
 #include "Comandos.h"
+#include "LarguraDoTitulo.h"
+#include "TintaDoTexto.h"
 
 #include <commctrl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
 
 namespace drelvano {
 
@@ -29,6 +35,176 @@ TaskDialogIndirectFn FuncaoDeDialogo() {
   return funcao;
 }
 
+std::wstring TextoDe(HWND janela) {
+  std::wstring texto(static_cast<std::size_t>(::GetWindowTextLengthW(janela)) + 1, L'\0');
+  texto.resize(static_cast<std::size_t>(::GetWindowTextW(janela, texto.data(), static_cast<int>(texto.size()))));
+  return texto;
+}
+
+RECT AreaDeTrabalho(HWND janela) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (::GetMonitorInfoW(::MonitorFromWindow(janela, MONITOR_DEFAULTTOPRIMARY), &monitor)) return monitor.rcWork;
+  return {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+}
+
+// The least client width of a box titled `titulo` over `dono`: the title in
+// the title bar's font beside the bar's icon and buttons, by the rule both
+// windows follow.
+int LarguraDaCaixa(const std::u16string& titulo, HWND dono) {
+  NONCLIENTMETRICSW metricas{};
+  metricas.cbSize = sizeof metricas;
+  if (titulo.empty() || !::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metricas, &metricas, 0)) return 0;
+  HFONT fonte = ::CreateFontIndirectW(&metricas.lfCaptionFont);
+  const TintaDoTexto t = MedirTinta(fonte, Largo(titulo), DT_SINGLELINE | DT_NOPREFIX);
+  ::DeleteObject(fonte);
+  const RECT trabalho = AreaDeTrabalho(dono);
+  return LarguraParaOTitulo(std::max(t.largura, t.direita), ::GetSystemMetrics(SM_CXSIZE),
+                            trabalho.right - trabalho.left);
+}
+
+// In the font of a task dialog, the system's message font: its base unit,
+// the average width of its characters (that of the 52 Latin letters; a
+// dialog unit is a quarter of it), and the width of `texto` on one line.
+struct MedidaDaMensagem {
+  int base = 0;
+  int texto = 0;
+};
+
+MedidaDaMensagem MedirNaFonteDaMensagem(const std::u16string& texto) {
+  MedidaDaMensagem m;
+  NONCLIENTMETRICSW metricas{};
+  metricas.cbSize = sizeof metricas;
+  if (!::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metricas, &metricas, 0)) return m;
+  HFONT fonte = ::CreateFontIndirectW(&metricas.lfMessageFont);
+  HDC dc = ::GetDC(nullptr);
+  HGDIOBJ antiga = ::SelectObject(dc, fonte);
+  static constexpr wchar_t kLetras[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  SIZE medida{};
+  ::GetTextExtentPoint32W(dc, kLetras, 52, &medida);
+  m.base = std::max(1, static_cast<int>((medida.cx / 26 + 1) / 2));
+  RECT r{0, 0, 0, 0};
+  ::DrawTextW(dc, Largo(texto), -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+  m.texto = r.right;
+  ::SelectObject(dc, antiga);
+  ::ReleaseDC(nullptr, dc);
+  ::DeleteObject(fonte);
+  return m;
+}
+
+// The cxWidth of a task dialog for `caixa` over `dono`: the title's width in
+// dialog units. A width asked for also decides where the content wraps, so
+// it is asked for only when the content lies on one line within it anyway
+// (its icon and the gaps around them, of 5 units each, included); a longer
+// content gets the width the system finds ideal for it, 0.
+UINT LarguraDoDialogo(const Caixas::Caixa& caixa, HWND dono) {
+  const int pixels = LarguraDaCaixa(caixa.titulo, dono);
+  const MedidaDaMensagem m = MedirNaFonteDaMensagem(caixa.texto);
+  if (pixels <= 0 || m.base <= 0) return 0;
+  const int icone = caixa.icone == Caixas::Icone::Nenhum ? 0 : ::GetSystemMetrics(SM_CXICON);
+  const int espacos = 3 * ((5 * m.base + 3) / 4);
+  if (m.texto + icone + espacos > pixels) return 0;
+  return static_cast<UINT>((pixels * 4 + m.base - 1) / m.base);
+}
+
+// A box's text control: a STATIC of left-aligned text.
+bool EhTexto(HWND janela) {
+  wchar_t classe[16] = {};
+  ::GetClassNameW(janela, classe, 16);
+  const LONG estilo = ::GetWindowLongW(janela, GWL_STYLE);
+  const LONG tipo = estilo & SS_TYPEMASK;
+  return ::lstrcmpiW(classe, L"Static") == 0 && (estilo & WS_VISIBLE) && (tipo == SS_LEFT || tipo == SS_LEFTNOWORDWRAP) &&
+         ::GetWindowTextLengthW(janela) > 0;
+}
+
+bool EhBotao(HWND janela) {
+  wchar_t classe[16] = {};
+  ::GetClassNameW(janela, classe, 16);
+  return ::lstrcmpiW(classe, L"Button") == 0;
+}
+
+RECT NaCaixa(HWND controle, HWND caixa) {
+  RECT r;
+  ::GetWindowRect(controle, &r);
+  ::MapWindowPoints(HWND_DESKTOP, caixa, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// Wine sizes a box's text controls to the measure of their texts, and some
+// faces draw past it (the final "." of "The specified file was not found."
+// was cut): each text control of `caixa` becomes as wide as its ink, within
+// the box. Windows's task dialogs have no such controls; where its text
+// draws within its measure, nothing changes.
+void AlargarTextos(HWND caixa) {
+  RECT cliente;
+  ::GetClientRect(caixa, &cliente);
+  for (HWND filho = ::GetWindow(caixa, GW_CHILD); filho; filho = ::GetWindow(filho, GW_HWNDNEXT)) {
+    if (!EhTexto(filho)) continue;
+    const RECT r = NaCaixa(filho, caixa);
+    const LONG estilo = ::GetWindowLongW(filho, GWL_STYLE);
+    UINT formato = DT_LEFT | DT_EXPANDTABS;
+    if ((estilo & SS_TYPEMASK) == SS_LEFT) formato |= DT_WORDBREAK;
+    if (estilo & SS_NOPREFIX) formato |= DT_NOPREFIX;
+    const TintaDoTexto t = MedirTinta(reinterpret_cast<HFONT>(::SendMessageW(filho, WM_GETFONT, 0, 0)), TextoDe(filho),
+                                      formato, r.right - r.left);
+    const LONG largura = std::min<LONG>(t.direita, cliente.right - r.left);
+    if (largura > r.right - r.left)
+      ::SetWindowPos(filho, nullptr, 0, 0, largura, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+// A message box sizes itself to its text and buttons alone: one narrower
+// than `minimo` is widened about its centre, within the work area, its
+// buttons kept centred (or at the right, where the system puts them there)
+// and its text controls as wide again.
+void AlargarCaixa(HWND caixa, int minimo) {
+  RECT cliente;
+  ::GetClientRect(caixa, &cliente);
+  const LONG falta = minimo - cliente.right;
+  if (falta <= 0) return;
+  RECT janela;
+  ::GetWindowRect(caixa, &janela);
+  const LONG largura = janela.right - janela.left + falta;
+  const RECT trabalho = AreaDeTrabalho(caixa);
+  const LONG x = std::max(trabalho.left, std::min(janela.left - falta / 2, trabalho.right - largura));
+  for (HWND filho = ::GetWindow(caixa, GW_CHILD); filho; filho = ::GetWindow(filho, GW_HWNDNEXT)) {
+    const RECT r = NaCaixa(filho, caixa);
+    if (EhBotao(filho)) {
+      const LONG antes = r.left, depois = cliente.right - r.right;
+      const LONG passo = std::abs(antes - depois) <= 1 ? falta / 2 : depois < antes ? falta : 0;
+      ::SetWindowPos(filho, nullptr, r.left + passo, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (EhTexto(filho)) {
+      ::SetWindowPos(filho, nullptr, 0, 0, r.right - r.left + falta, r.bottom - r.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  ::SetWindowPos(caixa, nullptr, x, janela.top, largura, janela.bottom - janela.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The message box being shown on this thread, laid out anew when it is
+// first activated (its own layout is done by then; the CBT hook is the
+// system's way in).
+struct AjusteDaCaixa {
+  HHOOK gancho = nullptr;
+  int largura = 0;
+  bool feito = false;
+};
+thread_local AjusteDaCaixa ajuste_;
+
+LRESULT CALLBACK AoAtivar(int codigo, WPARAM w, LPARAM l) {
+  if (codigo == HCBT_ACTIVATE && !ajuste_.feito) {
+    auto* caixa = reinterpret_cast<HWND>(w);
+    wchar_t classe[16] = {};
+    ::GetClassNameW(caixa, classe, 16);
+    if (std::wstring_view(classe) == L"#32770") {
+      ajuste_.feito = true;
+      AlargarCaixa(caixa, ajuste_.largura);
+      AlargarTextos(caixa);
+    }
+  }
+  return ::CallNextHookEx(nullptr, codigo, w, l);
+}
+
 void MostrarCaixaDeMensagem(const Caixas::Caixa& caixa) {
   UINT tipo = MB_OK;
   switch (caixa.icone) {
@@ -37,7 +213,18 @@ void MostrarCaixaDeMensagem(const Caixas::Caixa& caixa) {
     case Caixas::Icone::Informacao: tipo |= MB_ICONINFORMATION; break;
     case Caixas::Icone::Erro: tipo |= MB_ICONERROR; break;
   }
-  ::MessageBoxW(::GetActiveWindow(), Largo(caixa.texto), Largo(caixa.titulo), tipo);
+  HWND dono = ::GetActiveWindow();
+  const AjusteDaCaixa anterior = ajuste_;
+  ajuste_ = {::SetWindowsHookExW(WH_CBT, AoAtivar, nullptr, ::GetCurrentThreadId()), LarguraDaCaixa(caixa.titulo, dono),
+             false};
+  ::MessageBoxW(dono, Largo(caixa.texto), Largo(caixa.titulo), tipo);
+  if (ajuste_.gancho) ::UnhookWindowsHookEx(ajuste_.gancho);
+  ajuste_ = anterior;
+}
+
+HRESULT CALLBACK AoNotificar(HWND dialogo, UINT notificacao, WPARAM, LPARAM, LONG_PTR) {
+  if (notificacao == TDN_CREATED) AlargarTextos(dialogo);
+  return S_OK;
 }
 
 void MostrarDialogoDeTarefa(const Caixas::Caixa& caixa) {
@@ -63,6 +250,9 @@ void MostrarDialogoDeTarefa(const Caixas::Caixa& caixa) {
     case Caixas::Icone::Informacao: config.pszMainIcon = TD_INFORMATION_ICON; break;
     case Caixas::Icone::Erro: config.pszMainIcon = TD_ERROR_ICON; break;
   }
+  // Wide enough for the title.
+  config.cxWidth = LarguraDoDialogo(caixa, config.hwndParent);
+  config.pfCallback = AoNotificar;
   if (FAILED(dialogo(&config, nullptr, nullptr, nullptr))) MostrarCaixaDeMensagem(caixa);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The modal boxes of the Win32 window: the three user notices as task
-// dialogs and the general error report as a message box. One small wrapper,
-// so that tests can answer every box without a person and see what it would
-// have shown.
+// dialogs and the general error report as a message box, each at least as
+// wide as its title needs in the title bar. One small wrapper, so that tests
+// can answer every box without a person and see what it would have shown.
 
 #include <windows.h>
 

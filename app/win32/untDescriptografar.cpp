@@ -6,9 +6,11 @@
 #include "Controles.h"
 #include "Formulario.h"
 #include "SeparadoresDoLocal.h"
+#include "TintaDoTexto.h"
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -143,6 +145,39 @@ LRESULT CALLBACK ProcedimentoDoAplicativo(HWND janela, UINT mensagem, WPARAM w, 
   return ::DefWindowProcW(janela, mensagem, w, l);
 }
 
+// A label whose text draws `sobra` pixels past its measure: painted as the
+// system paints SS_RIGHT, in the window's colours, with the text's measured
+// end that far in from the right edge, so that its ink ends there instead of
+// being cut off (the system aligns the measure to the edge and clips).
+LRESULT CALLBACK PintarRotulo(HWND rotulo, UINT mensagem, WPARAM w, LPARAM l, UINT_PTR id, DWORD_PTR sobra) {
+  switch (mensagem) {
+    case WM_NCDESTROY:
+      ::RemoveWindowSubclass(rotulo, PintarRotulo, id);
+      break;
+    case WM_PAINT:
+    case WM_PRINTCLIENT: {
+      PAINTSTRUCT pintura{};
+      HDC dc = mensagem == WM_PAINT ? ::BeginPaint(rotulo, &pintura) : reinterpret_cast<HDC>(w);
+      RECT area;
+      ::GetClientRect(rotulo, &area);
+      auto fundo = reinterpret_cast<HBRUSH>(
+          ::SendMessageW(::GetParent(rotulo), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(rotulo)));
+      ::FillRect(dc, &area, fundo ? fundo : ::GetSysColorBrush(COLOR_BTNFACE));
+      HGDIOBJ antiga = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(rotulo, WM_GETFONT, 0, 0)));
+      const std::u16string texto = TForm1::Texto(rotulo);
+      area.right -= static_cast<LONG>(sobra);
+      ::DrawTextW(dc, reinterpret_cast<const wchar_t*>(texto.c_str()), static_cast<int>(texto.size()), &area,
+                  DT_RIGHT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOCLIP);
+      ::SelectObject(dc, antiga);
+      if (mensagem == WM_PAINT) ::EndPaint(rotulo, &pintura);
+      return 0;
+    }
+    default:
+      break;
+  }
+  return ::DefSubclassProc(rotulo, mensagem, w, l);
+}
+
 void RegistrarClasses() {
   RegistrarControles();
   static const bool registrada = [] {
@@ -260,20 +295,6 @@ TForm1::TForm1(HWND dono)
                              area.right - area.left, area.bottom - area.top, dono, nullptr, Instancia(), this);
   if (!Handle) return;
 
-  LOGFONTW letra{};
-  letra.lfHeight = -formulario::kPixelsDaFonte;
-  letra.lfWeight = FW_NORMAL;
-  letra.lfCharSet = DEFAULT_CHARSET;
-  letra.lfOutPrecision = OUT_DEFAULT_PRECIS;
-  letra.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-  letra.lfQuality = DEFAULT_QUALITY;
-  letra.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-  const std::wstring familia = Largo(formulario::kFonte);
-  familia.copy(letra.lfFaceName, LF_FACESIZE - 1);
-  fonte_ = ::CreateFontIndirectW(&letra);
-  letra.lfWeight = FW_BOLD;
-  negrito_ = ::CreateFontIndirectW(&letra);
-
   // In the table's order, which is also the order Tab takes: every control
   // that takes the focus comes after the ones before it in Tab order.
   for (std::size_t i = 0; i < formulario::kControles.size(); ++i) {
@@ -283,18 +304,16 @@ TForm1::TForm1(HWND dono)
     DWORD estendido = 0;
     int esquerda = c.esquerda;
     int largura = c.largura;
+    int sobra = 0;
     const std::wstring texto = Largo(c.tipo == formulario::Tipo::BotaoDePasta ? c.NomeAcessivel : c.texto);
     switch (c.tipo) {
       case formulario::Tipo::Rotulo: {
         estiloDoControle |= SS_RIGHT | SS_NOTIFY;
-        // Sized to its text in the window's font; the right edge stays put.
-        HDC dc = ::GetDC(Handle);
-        HGDIOBJ antiga = ::SelectObject(dc, fonte_);
-        SIZE medida{};
-        ::GetTextExtentPoint32W(dc, texto.c_str(), static_cast<int>(texto.size()), &medida);
-        ::SelectObject(dc, antiga);
-        ::ReleaseDC(Handle, dc);
-        largura = medida.cx;
+        // Sized to what its text draws in the window's font, ink that runs
+        // past the text's measure included; the right edge stays put.
+        const TintaDoTexto tinta = MedirTinta(fontes_.Normal(), texto, DT_SINGLELINE);
+        sobra = std::max(0, tinta.direita - tinta.largura);
+        largura = std::max(0, -tinta.esquerda) + tinta.largura + sobra;
         esquerda = formulario::kDireitaDosRotulos - largura;
         break;
       }
@@ -318,7 +337,9 @@ TForm1::TForm1(HWND dono)
     HWND controle = ::CreateWindowExW(estendido, classe, texto.c_str(), estiloDoControle, esquerda, c.topo,
                                       largura, c.altura, Handle, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                       Instancia(), nullptr);
-    ::SendMessageW(controle, WM_SETFONT, reinterpret_cast<WPARAM>(c.negrito ? negrito_ : fonte_), FALSE);
+    ::SendMessageW(controle, WM_SETFONT, reinterpret_cast<WPARAM>(c.negrito ? fontes_.Negrito() : fontes_.Normal()),
+                   FALSE);
+    if (sobra > 0) ::SetWindowSubclass(controle, PintarRotulo, 0, static_cast<DWORD_PTR>(sobra));
     if (c.tipo == formulario::Tipo::Campo || c.tipo == formulario::Tipo::Botao)
       ::SetWindowSubclass(controle, ProcedimentoDoControle, 0, reinterpret_cast<DWORD_PTR>(this));
     // A file from the shell dropped on a path field (WM_DROPFILES, below).
@@ -343,8 +364,6 @@ TForm1::TForm1(HWND dono)
 
 TForm1::~TForm1() {
   if (Handle && ::IsWindow(Handle)) ::DestroyWindow(Handle);
-  if (fonte_) ::DeleteObject(fonte_);
-  if (negrito_) ::DeleteObject(negrito_);
 }
 
 HWND TForm1::Controle(std::string_view nome) const {

@@ -6,6 +6,7 @@
 #include "AmbienteDeTexto.h"
 #include "Avisos.h"
 #include "DialogoAbrir.h"
+#include "Fontes.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -125,8 +126,7 @@ class TForm1 {
   // The box or file dialog open over the window, made the foreground window.
   void TrazerCaixaParaAFrente();
 
-  HFONT fonte_ = nullptr;
-  HFONT negrito_ = nullptr;
+  FontesDaJanela fontes_;
   HWND focoSalvo_ = nullptr;
   bool espera_ = false;
   std::unique_ptr<Notificacoes> avisos_;
