@@ -137,8 +137,13 @@ TEST_F(JanelaWin32, ControlesNasPosicoesDaTabelaComTextosEFonte) {
       EXPECT_EQ(TForm1::Texto(controle), c.texto);
     }
 
+    // The layout's face, or one of its widths where the system's stand-in
+    // for it would not hold the layout.
     const LOGFONTW letra = FonteDe(controle);
-    EXPECT_EQ(U16(letra.lfFaceName), f::kFonte);
+    const std::u16string face = U16(letra.lfFaceName);
+    EXPECT_TRUE(face == f::kFonte || std::ranges::find(f::kFontesDeMesmaLargura, face) !=
+                                         f::kFontesDeMesmaLargura.end())
+        << std::string(face.begin(), face.end());
     EXPECT_EQ(letra.lfHeight, -f::kPixelsDaFonte);
     EXPECT_EQ(letra.lfWeight, c.nome == "Button1" ? FW_BOLD : FW_NORMAL);
   }
