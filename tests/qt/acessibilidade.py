@@ -141,8 +141,12 @@ def principal(programa):
         return 1
 
     leitura, escrita = os.pipe()
+    # -noreset: the accessibility bus connects to the display and leaves
+    # before the program comes, and a server that resets when its last
+    # client leaves drops a connection made meanwhile ("could not connect
+    # to display" on a busy machine).
     xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(escrita), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(escrita), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
         pass_fds=(escrita,),
         stdout=subprocess.DEVNULL,
         stderr=subprocess.DEVNULL,
