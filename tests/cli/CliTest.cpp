@@ -3,6 +3,7 @@
 
 #include "Arquivos.h"
 #include "Cifra.h"
+#include "Esperar.h"
 #include "Processo.h"
 #include "Texto.h"
 #include "Zlib.h"
@@ -180,7 +181,7 @@ class Cli : public teste::ComPasta {
     }
     int abertos[2] = {saida[0], erro[0]};
     std::string* destinos[2] = {&r.out, &r.err};
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto limite = std::chrono::steady_clock::now() + teste::kLimiteDeEspera;
     // The test's own writes to a child that stopped reading fail, not end it.
     ::signal(SIGPIPE, SIG_IGN);
     while (fdEntrada >= 0 || abertos[0] >= 0 || abertos[1] >= 0) {
@@ -604,8 +605,10 @@ TEST_F(Cli, FifoNomeadoEsperaPelaOutraPonta) {
   ASSERT_EQ(::mkfifo(saida.c_str(), 0644), 0);
   const pid_t gerar = ::fork();
   if (gerar == 0) {
-    ::usleep(300000);
-    const int fd = ::open(entrada.c_str(), O_WRONLY);
+    // Written only once the command waits for it: a writer that does not
+    // block is refused (ENXIO) until a reader has the FIFO open.
+    int fd = -1;
+    teste::Esperar([&] { return (fd = ::open(entrada.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; });
     ::_exit(fd >= 0 && ::write(fd, "abc\r\nxyz\r\n", 10) == 10 ? 0 : 1);
   }
   Saida s = Rodar({"criptografar", entrada.string(), Caminho("r.txt").string()});

@@ -6,6 +6,7 @@
 #include "Arquivo.h"
 #include "Arquivos.h"
 #include "Cifra.h"
+#include "Esperar.h"
 #include "PaginaDeCodigo.h"
 #include "SeparadoresDoLocal.h"
 #include "Processo.h"
@@ -149,7 +150,7 @@ class Processo {
   Saida Esperar() {
     FecharEntrada();
     if (processo_) {
-      if (::WaitForSingleObject(processo_, 60000) != WAIT_OBJECT_0) {
+      if (::WaitForSingleObject(processo_, teste::kLimiteMs) != WAIT_OBJECT_0) {
         ::TerminateProcess(processo_, 99);
         ADD_FAILURE() << "drelvano-cli não terminou";
       }
@@ -254,8 +255,7 @@ TEST_F(CliWindows, ResultadoDeOutroProcessoDa32) {
   const std::string cfg = Configuracao(65001);
   Processo outro({"--configuracao", cfg, "criptografar", "-", Caminho("r.txt")});
   outro.Escrever("123\r\n");
-  for (int i = 0; i < 500 && !fs::exists(pasta_ / "r.txt"); ++i) ::Sleep(10);
-  ASSERT_TRUE(fs::exists(pasta_ / "r.txt"));
+  ASSERT_TRUE(teste::EsperarArquivo(pasta_ / "r.txt"));
   EXPECT_EQ(teste::CodigoDe([&] { AbrirParaLeitura((pasta_ / "r.txt").native()); }), 32);
   EXPECT_EQ(teste::CodigoDe([&] { CriarParaEscrita((pasta_ / "r.txt").native()); }), 32);
   Saida s = outro.Esperar();

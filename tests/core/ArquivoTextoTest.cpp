@@ -3,6 +3,7 @@
 
 #include "AmbienteDeTeste.h"
 #include "Arquivos.h"
+#include "Esperar.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <unistd.h>
 #endif
 
-#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -316,8 +316,10 @@ TEST_F(ArquivoTextoTeste, FifoNomeadoNaLinhaDeComandoEsperaPeloEscritor) {
   auto fifo = pasta_ / "p";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   std::thread gerar([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    // Written only once the reader waits for it: a writer that does not
+    // block is refused (ENXIO) until a reader has the FIFO open.
+    int fd = -1;
+    teste::Esperar([&] { return (fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; });
     if (fd >= 0 && ::write(fd, "um\r\ndois\r\n", 10) == 10) ::close(fd);
   });
   ArquivoTexto arquivo(ambiente_.ComEspera(Espera::PelaOutraPonta));

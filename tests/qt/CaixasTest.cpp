@@ -132,7 +132,7 @@ TEST_F(JanelaTeste, CaixaLargaOBastanteParaOTitulo) {
     SCOPED_TRACE(c.titulo);
     auto caixa = Caixas::Montar(&janela, {titulo, c.icone, QString::fromUtf8(c.texto)});
     caixa->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(caixa.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(caixa.get(), kLimiteMs));
     // The title, an icon and three buttons of a title's height each.
     EXPECT_GE(caixa->width(), medida.horizontalAdvance(titulo) + 4 * medida.height());
     EXPECT_EQ(caixa->width(), Caixas::LarguraParaOTitulo(titulo, caixa->screen()));
@@ -144,7 +144,7 @@ TEST_F(JanelaTeste, CaixaLargaOBastanteParaOTitulo) {
   auto semTitulo = Caixas::Montar(&janela, {QString(), Caixas::Icone::Aviso, longo});
   for (auto* caixa : {comTitulo.get(), semTitulo.get()}) {
     caixa->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(caixa));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(caixa, kLimiteMs));
   }
   EXPECT_EQ(comTitulo->width(), semTitulo->width());
   EXPECT_GT(comTitulo->width(), Caixas::LarguraParaOTitulo(QStringLiteral("Warning"), comTitulo->screen()));

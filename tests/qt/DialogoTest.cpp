@@ -90,7 +90,7 @@ TEST_F(DialogoTeste, ListaTodoArquivoInclusiveSemPonto) {
   auto* modelo = janela.odAbrir->findChild<QFileSystemModel*>();
   ASSERT_NE(modelo, nullptr);
   QStringList nomes;
-  const bool listou = QTest::qWaitFor([&] {
+  const bool listou = EsperarComEventos([&] {
     // Asked anew each time: the model may move its rows while events run.
     const QModelIndex raiz = modelo->index(pasta.path());
     nomes.clear();
@@ -177,7 +177,7 @@ TEST_F(DialogoTeste, NadaDoDialogoFicaNaTelaDepoisDeFechado) {
       auto* dialogo = qobject_cast<QFileDialog*>(modal);
       ASSERT_NE(dialogo, nullptr);
       c.abrir(dialogo);
-      aberta = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; });
+      aberta = EsperarComEventos([] { return QApplication::activePopupWidget() != nullptr; });
       c.fechar(dialogo);
       // Whatever is still modal is closed, so that a failure never hangs.
       if (dialogo->isVisible()) dialogo->reject();
@@ -255,7 +255,7 @@ TEST_F(DialogoTeste, TextosDoQtNaLinguaDoUsuario) {
       auto* modelo = d->findChild<QFileSystemModel*>();
       ASSERT_NE(modelo, nullptr);
       const QModelIndex raiz = modelo->index(pasta.path());
-      EXPECT_TRUE(QTest::qWaitFor([&] { return modelo->rowCount(raiz) >= 3; }));
+      EXPECT_TRUE(EsperarComEventos([&] { return modelo->rowCount(raiz) >= 3; }));
       QCoreApplication::processEvents();
       QHeaderView* cabecalho = arvore->header();
       for (int coluna = 0; coluna < cabecalho->count(); ++coluna)

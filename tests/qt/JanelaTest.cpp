@@ -253,12 +253,12 @@ TEST_F(JanelaTeste, SairEFecharTerminamComCodigoZero) {
   };
   for (const auto& fechar : formas) {
     janela.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela, kLimiteMs));
     QTimer::singleShot(0, &janela, [&] { fechar(janela); });
     QTimer seguranca;
     seguranca.setSingleShot(true);
     QObject::connect(&seguranca, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    seguranca.start(5000);
+    seguranca.start(kLimiteMs);
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(janela.isVisible());
     EXPECT_TRUE(caixas.empty());
@@ -450,7 +450,7 @@ TEST_F(JanelaTeste, ComecaComABarraDeTituloNaTela) {
   filho.setProcessChannelMode(QProcess::MergedChannels);
   filho.start(QCoreApplication::applicationFilePath(),
               {QStringLiteral("--gtest_filter=JanelaTeste.ComecaComABarraDeTituloNaTela")});
-  ASSERT_TRUE(filho.waitForFinished(60000));
+  ASSERT_TRUE(filho.waitForFinished(kLimiteMs));
   const QString saida = QString::fromLocal8Bit(filho.readAll());
   EXPECT_EQ(filho.exitCode(), 0) << saida.toStdString();
   EXPECT_TRUE(saida.contains(QStringLiteral("[  PASSED  ] 1 test"))) << saida.toStdString();

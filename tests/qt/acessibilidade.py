@@ -34,8 +34,10 @@ ESPERADOS = {
 # Debian's Python bindings (python3-gi) belong to the system's interpreter,
 # which need not be the first python3 on PATH.
 PYTHON_DO_SISTEMA = "/usr/bin/python3"
-PRAZO_TOTAL = 90  # seconds for the whole check
-PRAZO_DA_ARVORE = 30  # seconds for the program to show up on the bus
+# One generous limit for each wait, so that a machine with every core busy
+# makes the check slower, never failed.
+PRAZO = 60  # seconds for the virtual X server, and for the program's names on the bus
+PRAZO_TOTAL = 2 * PRAZO  # the whole check, both waits and the starts around them
 
 
 def pular(motivo):
@@ -50,7 +52,8 @@ def ler_arvore(programa):
     gi.require_version("Atspi", "2.0")
     from gi.repository import Atspi
 
-    # No call on the bus waits longer than a few seconds.
+    # No call on the bus waits past a few seconds; one that times out is made
+    # again, until the limit.
     Atspi.set_timeout(5000, 10000)
     ambiente = dict(os.environ)
     ambiente.update(
@@ -65,12 +68,16 @@ def ler_arvore(programa):
         janela = subprocess.Popen([programa], env=ambiente, stdin=subprocess.DEVNULL)
         try:
             vistos = {}
-            limite = time.monotonic() + PRAZO_DA_ARVORE
+            limite = time.monotonic() + PRAZO
             while time.monotonic() < limite:
                 if janela.poll() is not None:
                     print(f"acessibilidade: {programa} terminou com {janela.returncode}")
                     return 1
-                vistos = nomes_do_aplicativo(Atspi, nome)
+                try:
+                    vistos = nomes_do_aplicativo(Atspi, nome)
+                except Exception as erro:  # a call on the bus that timed out
+                    print(f"acessibilidade: de novo, depois de: {erro}")
+                    continue
                 if all(ESPERADOS[papel] <= vistos.get(papel, set()) for papel in ESPERADOS):
                     break
                 time.sleep(0.5)
@@ -134,8 +141,12 @@ def principal(programa):
         return 1
 
     leitura, escrita = os.pipe()
+    # -noreset: the accessibility bus connects to the display and leaves
+    # before the program comes, and a server that resets when its last
+    # client leaves drops a connection made meanwhile ("could not connect
+    # to display" on a busy machine).
     xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(escrita), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(escrita), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
         pass_fds=(escrita,),
         stdout=subprocess.DEVNULL,
         stderr=subprocess.DEVNULL,
@@ -145,7 +156,7 @@ def principal(programa):
     sessao = None
     try:
         tela = b""
-        limite = time.monotonic() + 20
+        limite = time.monotonic() + PRAZO
         os.set_blocking(leitura, False)
         while not tela.endswith(b"\n") and time.monotonic() < limite and xvfb.poll() is None:
             try:

@@ -1,9 +1,11 @@
 // The boxes as the system shows them (no recorder): answered by a second
 // thread with Enter or Escape, the way a person closes them.
 
+#include "Esperar.h"
 #include "Janela.h"
 #include "Wine.h"
 
+#include <atomic>
 #include <thread>
 
 namespace drelvano::teste {
@@ -18,41 +20,84 @@ struct Vista {
   bool fechou = false;
 };
 
-
-void Observar(DWORD linha, WPARAM tecla, Vista& vista) {
-  for (int i = 0; i < 200; ++i, ::Sleep(50)) {
-    HWND caixa = DialogoVisivelDoProcesso();
-    if (!caixa) continue;
-    vista.abriu = true;
-    wchar_t texto[512] = {};
-    ::SendMessageW(caixa, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(texto));
-    vista.titulo = texto;
-    // A message box's text is its control 0xFFFF.
-    texto[0] = 0;
-    if (HWND mensagem = ::GetDlgItem(caixa, 0xFFFF))
-      ::SendMessageW(mensagem, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(texto));
-    vista.texto = texto;
-    vista.dono = ::GetWindow(caixa, GW_OWNER);
-    vista.donoHabilitado = vista.dono && ::IsWindowEnabled(vista.dono);
-    // The key goes where the box has put the focus, once it has.
-    HWND foco = caixa;
-    for (int j = 0; j < 40; ++j, ::Sleep(50)) {
-      GUITHREADINFO info{};
-      info.cbSize = sizeof info;
-      if (::GetGUIThreadInfo(linha, &info) && info.hwndFocus &&
-          (info.hwndFocus == caixa || ::IsChild(caixa, info.hwndFocus))) {
-        foco = info.hwndFocus;
-        break;
-      }
-    }
-    ::PostMessageW(foco, WM_KEYDOWN, tecla, 0x00010001);
-    ::PostMessageW(foco, WM_KEYUP, tecla, static_cast<LPARAM>(0xC0010001u));
-    for (int j = 0; j < 40 && ::IsWindow(caixa); ++j) ::Sleep(50);
-    vista.fechou = !::IsWindow(caixa);
-    // A box the key did not close must not leave the test waiting.
-    if (!vista.fechou) ::PostMessageW(caixa, WM_COMMAND, IDOK, 0);
-    return;
+// A message-only window of the boxes' thread. A box's loop handles that
+// thread's posted messages in the order they were posted, so once the one
+// posted here after the keys has been handled, so have the keys.
+class Marco {
+ public:
+  Marco() {
+    static const ATOM classe = [] {
+      WNDCLASSW c{};
+      c.lpfnWndProc = Procedimento;
+      c.hInstance = ::GetModuleHandleW(nullptr);
+      c.lpszClassName = L"drelvano-teste-marco";
+      return ::RegisterClassW(&c);
+    }();
+    janela_ = ::CreateWindowExW(0, MAKEINTATOM(classe), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                ::GetModuleHandleW(nullptr), this);
   }
+  ~Marco() { ::DestroyWindow(janela_); }
+  Marco(const Marco&) = delete;
+  Marco& operator=(const Marco&) = delete;
+
+  void Postar() {
+    atendido_ = false;
+    ::PostMessageW(janela_, WM_APP, 0, 0);
+  }
+  bool Atendido() const { return atendido_; }
+
+ private:
+  static LRESULT CALLBACK Procedimento(HWND janela, UINT mensagem, WPARAM w, LPARAM l) {
+    if (mensagem == WM_NCCREATE)
+      ::SetWindowLongPtrW(janela, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams));
+    if (mensagem == WM_APP) {
+      reinterpret_cast<Marco*>(::GetWindowLongPtrW(janela, GWLP_USERDATA))->atendido_ = true;
+      return 0;
+    }
+    return ::DefWindowProcW(janela, mensagem, w, l);
+  }
+
+  HWND janela_ = nullptr;
+  std::atomic<bool> atendido_ = false;
+};
+
+// From a second thread: the box of the thread `linha` once it shows, read,
+// then answered with `tecla` where it has put the focus.
+void Observar(DWORD linha, WPARAM tecla, Marco& marco, Vista& vista) {
+  HWND caixa = nullptr;
+  if (!Esperar([&] { return (caixa = DialogoVisivelDoProcesso()) != nullptr; })) return;
+  vista.abriu = true;
+  wchar_t texto[512] = {};
+  ::SendMessageW(caixa, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(texto));
+  vista.titulo = texto;
+  // A message box's text is its control 0xFFFF.
+  texto[0] = 0;
+  if (HWND mensagem = ::GetDlgItem(caixa, 0xFFFF))
+    ::SendMessageW(mensagem, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(texto));
+  vista.texto = texto;
+  vista.dono = ::GetWindow(caixa, GW_OWNER);
+  vista.donoHabilitado = vista.dono && ::IsWindowEnabled(vista.dono);
+  // The key goes where the box has put the focus, once it has.
+  HWND foco = caixa;
+  Esperar([&] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!::GetGUIThreadInfo(linha, &info) || !info.hwndFocus) return false;
+    if (info.hwndFocus != caixa && !::IsChild(caixa, info.hwndFocus)) return false;
+    foco = info.hwndFocus;
+    return true;
+  });
+  ::PostMessageW(foco, WM_KEYDOWN, tecla, 0x00010001);
+  ::PostMessageW(foco, WM_KEYUP, tecla, static_cast<LPARAM>(0xC0010001u));
+  marco.Postar();
+  // Windows closes the box on the key. Wine may leave it open: there the
+  // wait ends once the box's loop has handled the keys.
+  const bool podeFicar = SobWine();
+  Esperar([&] { return !::IsWindow(caixa) || (podeFicar && marco.Atendido()); });
+  vista.fechou = !::IsWindow(caixa);
+  // A box the key did not close must not leave the test waiting.
+  if (!vista.fechou) ::PostMessageW(caixa, WM_COMMAND, IDOK, 0);
 }
 
 class CaixasWin32 : public JanelaTeste {
@@ -62,7 +107,8 @@ class CaixasWin32 : public JanelaTeste {
     ::SetForegroundWindow(janela.Handle);
     Processar();
     Vista vista;
-    std::thread observador(Observar, ::GetCurrentThreadId(), tecla, std::ref(vista));
+    Marco marco;
+    std::thread observador(Observar, ::GetCurrentThreadId(), tecla, std::ref(marco), std::ref(vista));
     mostrar(texto);
     observador.join();
     Caixas::Gravar(&caixas);
@@ -112,11 +158,12 @@ TEST_F(CaixasWin32, DepoisDoAvisoSoOBotaoComFocoTemAMolduraPadrao) {
   // edOriginal.
   Caixas::Gravar(nullptr);
   Vista vista;
+  Marco marco;
   std::vector<HWND> comMolduraNaCaixa;
   std::thread observador([&, linha = ::GetCurrentThreadId()] {
-    for (int i = 0; i < 200 && !DialogoVisivelDoProcesso(); ++i) ::Sleep(50);
+    Esperar([] { return DialogoVisivelDoProcesso() != nullptr; });
     comMolduraNaCaixa = comMoldura();
-    Observar(linha, VK_RETURN, vista);
+    Observar(linha, VK_RETURN, marco, vista);
   });
   ::SendMessageW(janela.Button5, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
   ::SendMessageW(janela.Button5, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));

@@ -1,6 +1,7 @@
 // odAbrir, answered by a second thread the way a person would: the name
 // typed into the focused file name box, then "Open" or "Cancel".
 
+#include "Esperar.h"
 #include "Janela.h"
 
 #include <optional>
@@ -19,31 +20,35 @@ struct Resposta {
 };
 
 
-// Answers the next dialog of this process from another thread.
+// Answers the next dialog of this process from another thread, once it has
+// put the focus in its file name box.
 void Responder(DWORD linha, Resposta& resposta) {
-  for (int i = 0; i < 200; ++i, ::Sleep(50)) {
-    HWND dialogo = DialogoVisivelDoProcesso();
-    if (!dialogo) continue;
+  HWND dialogo = nullptr;
+  HWND nome = nullptr;
+  const bool aberto = Esperar([&] {
+    dialogo = DialogoVisivelDoProcesso();
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
-    if (!::GetGUIThreadInfo(linha, &info) || !info.hwndFocus) continue;
+    if (!dialogo || !::GetGUIThreadInfo(linha, &info) || !info.hwndFocus) return false;
     wchar_t classe[16] = {};
     ::GetClassNameW(info.hwndFocus, classe, 16);
-    if (std::wstring_view(classe) != L"Edit") continue;
-    resposta.abriu = true;
-    wchar_t texto[1024] = {};
-    ::SendMessageW(dialogo, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(texto));
-    resposta.titulo = texto;
-    ::SendMessageW(info.hwndFocus, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(texto));
-    resposta.nomeInicial = texto;
-    if (resposta.nome) {
-      ::SendMessageW(info.hwndFocus, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(resposta.nome->c_str()));
-      if (HWND abrir = ::GetDlgItem(dialogo, IDOK)) ::PostMessageW(abrir, BM_CLICK, 0, 0);
-      else ::PostMessageW(dialogo, WM_COMMAND, IDOK, 0);
-    } else {
-      ::PostMessageW(dialogo, WM_COMMAND, IDCANCEL, 0);
-    }
-    return;
+    if (std::wstring_view(classe) != L"Edit") return false;
+    nome = info.hwndFocus;
+    return true;
+  });
+  if (!aberto) return;
+  resposta.abriu = true;
+  wchar_t texto[1024] = {};
+  ::SendMessageW(dialogo, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(texto));
+  resposta.titulo = texto;
+  ::SendMessageW(nome, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(texto));
+  resposta.nomeInicial = texto;
+  if (resposta.nome) {
+    ::SendMessageW(nome, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(resposta.nome->c_str()));
+    if (HWND abrir = ::GetDlgItem(dialogo, IDOK)) ::PostMessageW(abrir, BM_CLICK, 0, 0);
+    else ::PostMessageW(dialogo, WM_COMMAND, IDOK, 0);
+  } else {
+    ::PostMessageW(dialogo, WM_COMMAND, IDCANCEL, 0);
   }
 }
 

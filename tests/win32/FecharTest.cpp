@@ -3,10 +3,10 @@
 // window itself only bring the box forward; once the box is answered the
 // command runs to its end and the window stays.
 
+#include "Esperar.h"
 #include "Janela.h"
 
 #include <atomic>
-#include <functional>
 #include <thread>
 
 namespace drelvano::teste {
@@ -32,18 +32,6 @@ struct Visto {
   bool fechou = false;
   int outrasCaixas = 0;
 };
-
-// Waits for `condicao` (ten seconds at most), answering the messages of this
-// thread meanwhile: the window's thread may be sending to its window.
-bool Esperar(const std::function<bool()>& condicao) {
-  for (int i = 0; i < 500; ++i) {
-    if (condicao()) return true;
-    MSG m;
-    while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&m);
-    ::Sleep(20);
-  }
-  return condicao();
-}
 
 // From a second thread, while the window's thread is inside the box: another
 // window takes the foreground, the close request is posted, then the box is
@@ -81,7 +69,7 @@ void FecharDuranteACaixa(DWORD linha, Caso caso, HWND aplicativo, HWND janela, s
     // after it has been answered.
     for (int i = 0; i < 2; ++i) {
       DWORD_PTR nada = 0;
-      ::SendMessageTimeoutW(janela, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &nada);
+      ::SendMessageTimeoutW(janela, WM_NULL, 0, 0, SMTO_NORMAL, kLimiteMs, &nada);
     }
     visto.caixaFicou = ::IsWindow(caixa) && ::IsWindowVisible(caixa);
     visto.janelaFicou = ::IsWindow(janela) != FALSE;
@@ -97,14 +85,15 @@ void FecharDuranteACaixa(DWORD linha, Caso caso, HWND aplicativo, HWND janela, s
     }
     visto.fechou = Esperar([&] { return !::IsWindow(caixa); });
   }
-  while (!terminou) {
+  // Whatever else comes until then is answered, so the command ends.
+  Esperar([&] {
     if (HWND outraCaixa = DialogoVisivelDoProcesso()) {
       ++visto.outrasCaixas;
       ::PostMessageW(outraCaixa, WM_COMMAND, IDOK, 0);
       Esperar([&] { return !::IsWindow(outraCaixa); });
     }
-    ::Sleep(20);
-  }
+    return terminou.load();
+  });
 }
 
 // The window owned by the application's window, as wWinMain makes them.

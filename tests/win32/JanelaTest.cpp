@@ -1,3 +1,4 @@
+#include "Esperar.h"
 #include "Janela.h"
 
 #include "Cifra.h"
@@ -328,22 +329,23 @@ TEST_F(JanelaWin32, EnterSeguroDeVerdadePressionaOBotaoUmaVezSo) {
     entrada.ki.dwFlags = solta ? KEYEVENTF_KEYUP : 0;
     return ::SendInput(1, &entrada, sizeof entrada) == 1;
   };
+  // The next message of `tipo`, once the system has queued it, left in the
+  // queue for the loop to read.
+  auto proxima = [](UINT tipo, MSG& m) {
+    return Esperar([&] { return ::PeekMessageW(&m, nullptr, tipo, tipo, PM_NOREMOVE) != FALSE; }, [] {});
+  };
   int repeticoes = 0;
   for (int i = 0; i < 5; ++i) {
     ASSERT_TRUE(tecla(false));
     // Each press as the loop reads it.
-    for (int j = 0; j < 20; ++j) {
-      MSG m;
-      if (::PeekMessageW(&m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE)) {
-        if (m.lParam & (LPARAM{1} << 30)) ++repeticoes;
-        break;
-      }
-      ::Sleep(10);
-    }
+    MSG m{};
+    if (!proxima(WM_KEYDOWN, m)) break;
+    if (m.lParam & (LPARAM{1} << 30)) ++repeticoes;
     Processar();
   }
   ASSERT_TRUE(tecla(true));
-  for (int j = 0; j < 10; ++j, ::Sleep(10)) Processar();
+  MSG solta{};
+  if (proxima(WM_KEYUP, solta)) Processar();
   if (repeticoes == 0) GTEST_SKIP() << "the system's input gave no key repeat here";
   EXPECT_EQ(repeticoes, 4);
   EXPECT_EQ(caixas, std::vector{Mensagem(u"Arquivo Criptografado.")});

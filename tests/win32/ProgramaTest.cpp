@@ -1,6 +1,7 @@
 // drelvano.exe itself: its resources read back from the file, and its end
 // through each way of closing, as a separate process.
 
+#include "Esperar.h"
 #include "Formulario.h"
 #include "Janela.h"
 #include "Processo.h"
@@ -47,10 +48,10 @@ struct Grupo {
 };
 #pragma pack(pop)
 
-// The started program ends by itself within 20 s, with exit code
-// `esperado`; its handles are closed.
+// The started program ends by itself, with exit code `esperado`; its
+// handles are closed.
 void EsperarFimComCodigo(PROCESS_INFORMATION& pi, DWORD esperado = 0) {
-  const DWORD espera = ::WaitForSingleObject(pi.hProcess, 20000);
+  const DWORD espera = ::WaitForSingleObject(pi.hProcess, kLimiteMs);
   if (espera != WAIT_OBJECT_0) ::TerminateProcess(pi.hProcess, 99);
   EXPECT_EQ(espera, WAIT_OBJECT_0);
   DWORD codigo = 99;
@@ -114,20 +115,23 @@ TEST(Programa, VersaoDoArquivoEDoProduto1000SemOutrosTextos) {
   for (const wchar_t* nome : {L"CompanyName", L"ProductName", L"FileDescription"}) EXPECT_EQ(valor(nome), L"<nenhum>");
 }
 
-// The program's main window, once it is there (looked for `vezes` times,
-// a few seconds at most).
-HWND JanelaDoProcesso(DWORD processo, int vezes = 300) {
+// The program's main window, when it is shown.
+HWND JanelaVisivelDoProcesso(DWORD processo) {
   const std::wstring titulo(formulario::kTitulo.begin(), formulario::kTitulo.end());
-  for (int i = 0; i < vezes; ++i) {
-    HWND janela = nullptr;
-    while ((janela = ::FindWindowExW(nullptr, janela, L"TForm1", titulo.c_str())) != nullptr) {
-      DWORD dono = 0;
-      ::GetWindowThreadProcessId(janela, &dono);
-      if (dono == processo && ::IsWindowVisible(janela)) return janela;
-    }
-    ::Sleep(50);
+  HWND janela = nullptr;
+  while ((janela = ::FindWindowExW(nullptr, janela, L"TForm1", titulo.c_str())) != nullptr) {
+    DWORD dono = 0;
+    ::GetWindowThreadProcessId(janela, &dono);
+    if (dono == processo && ::IsWindowVisible(janela)) return janela;
   }
   return nullptr;
+}
+
+// The program's main window, once it is shown.
+HWND JanelaDoProcesso(DWORD processo) {
+  HWND janela = nullptr;
+  Esperar([&] { return (janela = JanelaVisivelDoProcesso(processo)) != nullptr; });
+  return janela;
 }
 
 // The window of `classe` that `processo` has made, shown or not.
@@ -191,14 +195,14 @@ TEST(Programa, IniciaComoPedeQuemOInicia) {
     PROCESS_INFORMATION pi{};
     ASSERT_TRUE(::CreateProcessW(nullptr, linha.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &inicio, &pi));
     // Shown once the program waits in its message loop.
-    EXPECT_EQ(::WaitForInputIdle(pi.hProcess, 20000), 0u);
+    EXPECT_EQ(::WaitForInputIdle(pi.hProcess, kLimiteMs), 0u);
     HWND aplicativo = nullptr;
     HWND janela = nullptr;
-    for (int i = 0; i < 300 && !(aplicativo && janela && ::IsWindowVisible(aplicativo)); ++i, ::Sleep(50)) {
+    EXPECT_TRUE(Esperar([&] {
       aplicativo = JanelaDaClasse(pi.dwProcessId, L"TApplication");
       janela = JanelaDaClasse(pi.dwProcessId, L"TForm1");
-    }
-    EXPECT_TRUE(aplicativo && janela && ::IsWindowVisible(aplicativo));
+      return aplicativo && janela && ::IsWindowVisible(aplicativo);
+    }));
     if (aplicativo && janela) {
       // Minimised, it is the application's taskbar button; the window
       // shows when that is restored.
@@ -217,21 +221,20 @@ TEST(Programa, IniciaComoPedeQuemOInicia) {
       }
       if (c.maximizado && restauravel) {
         ::PostMessageW(janela, WM_SYSCOMMAND, SC_RESTORE, 0);
-        for (int i = 0; i < 300 && ::IsZoomed(janela); ++i) ::Sleep(50);
-        EXPECT_FALSE(::IsZoomed(janela));
+        EXPECT_TRUE(Esperar([&] { return !::IsZoomed(janela); }));
       }
       if (c.minimizado) {
         ::PostMessageW(aplicativo, WM_SYSCOMMAND, SC_RESTORE, 0);
-        for (int i = 0; i < 300 && !::IsWindowVisible(janela); ++i) ::Sleep(50);
-        EXPECT_TRUE(::IsWindowVisible(janela));
+        EXPECT_TRUE(Esperar([&] { return ::IsWindowVisible(janela) != FALSE; }));
         EXPECT_FALSE(::IsIconic(aplicativo));
         EXPECT_FALSE(::IsZoomed(janela));
         // Active, the caret in edOriginal (the first field).
         HWND edOriginal = ::FindWindowExW(janela, nullptr, L"Edit", nullptr);
         GUITHREADINFO info{};
         info.cbSize = sizeof info;
-        for (int i = 0; i < 100 && !(::GetGUIThreadInfo(pi.dwThreadId, &info) && info.hwndFocus == edOriginal); ++i)
-          ::Sleep(50);
+        Esperar([&] {
+          return ::GetGUIThreadInfo(pi.dwThreadId, &info) && info.hwndActive == janela && info.hwndFocus == edOriginal;
+        });
         EXPECT_EQ(info.hwndActive, janela);
         EXPECT_EQ(info.hwndFocus, edOriginal);
       }
@@ -288,7 +291,7 @@ TEST(Programa, NivelDeVetoresRecusadoNoRelatorioDeErro) {
   ::SetEnvironmentVariableW(L"DRELVANO_VETORES", nullptr);
   ASSERT_TRUE(criado);
   HWND caixa = nullptr;
-  for (int i = 0; i < 300 && !(caixa = DialogoVisivelDoProcesso(pi.dwProcessId)); ++i) ::Sleep(50);
+  Esperar([&] { return (caixa = DialogoVisivelDoProcesso(pi.dwProcessId)) != nullptr; });
   EXPECT_NE(caixa, nullptr);
   if (caixa) {
     wchar_t titulo[64] = {}, texto[256] = {};
@@ -297,7 +300,7 @@ TEST(Programa, NivelDeVetoresRecusadoNoRelatorioDeErro) {
     EXPECT_EQ(std::wstring_view(titulo), L"drelvano");  // the executable's name
     EXPECT_EQ(std::wstring_view(texto),
               L"DRELVANO_VETORES=\"xyz\" n\u00E3o \u00E9 um n\u00EDvel de vetores: use portatil, sse2, ssse3 ou avx2.");
-    EXPECT_EQ(JanelaDoProcesso(pi.dwProcessId, 1), nullptr);
+    EXPECT_EQ(JanelaVisivelDoProcesso(pi.dwProcessId), nullptr);
     ::PostMessageW(caixa, WM_COMMAND, IDOK, 0);
   }
   EsperarFimComCodigo(pi, 1);
