@@ -5,7 +5,15 @@
 
 namespace drelvano {
 
-TintaDoTexto MedirTinta(HFONT fonte, std::wstring_view texto, UINT formato, int largura) {
+namespace {
+
+// A COLORREF as the bits of a 32-bit DIB section hold it.
+DWORD NaImagem(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+}  // namespace
+
+TintaDoTexto MedirTinta(HFONT fonte, std::wstring_view texto, UINT formato, int largura, COLORREF cor,
+                        COLORREF fundo) {
   TintaDoTexto t;
   HDC tela = ::GetDC(nullptr);
   HDC dc = ::CreateCompatibleDC(tela);
@@ -17,8 +25,7 @@ TintaDoTexto MedirTinta(HFONT fonte, std::wstring_view texto, UINT formato, int 
   ::DrawTextW(dc, texto.data(), n, &r, formato | DT_CALCRECT);
   t.largura = r.right;
   t.altura = r.bottom;
-  // Black on white in a picture with room all round for ink that runs past
-  // the rectangle.
+  // A picture with room all round for ink that runs past the rectangle.
   TEXTMETRICW m{};
   ::GetTextMetricsW(dc, &m);
   const int margem = m.tmHeight + m.tmMaxCharWidth;
@@ -35,23 +42,29 @@ TintaDoTexto MedirTinta(HFONT fonte, std::wstring_view texto, UINT formato, int 
   if (imagem && bits) {
     HGDIOBJ imagemAntiga = ::SelectObject(dc, imagem);
     RECT tudo{0, 0, w, h};
-    ::FillRect(dc, &tudo, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    ::SetTextColor(dc, RGB(0, 0, 0));
+    HBRUSH pincel = ::CreateSolidBrush(fundo);
+    ::FillRect(dc, &tudo, pincel);
+    ::DeleteObject(pincel);
+    ::SetTextColor(dc, cor);
     ::SetBkMode(dc, TRANSPARENT);
     RECT onde{margem, margem, margem + r.right, margem + r.bottom};
     ::DrawTextW(dc, texto.data(), n, &onde, formato | DT_NOCLIP);
     ::GdiFlush();
     const auto* pontos = static_cast<const DWORD*>(bits);
+    const DWORD vazio = NaImagem(fundo), tinta = NaImagem(cor);
+    // How far a pixel went from the background towards the ink, by green,
+    // which every kind of smoothing carries.
+    const int de = GetGValue(fundo), para = GetGValue(cor);
     int primeira = w, ultima = -1;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         const DWORD c = pontos[y * w + x] & 0xFFFFFF;
-        if (c == 0xFFFFFF) continue;
+        if (c == vazio) continue;
+        ++t.pontos;
         primeira = std::min(primeira, x);
         ultima = std::max(ultima, x);
-        if (c != 0) t.suavizada = true;
-        // By green, which every kind of smoothing carries.
-        t.massa += (255 - static_cast<int>((c >> 8) & 0xFF)) / 255.0;
+        if (c != tinta) t.suavizada = true;
+        if (de != para) t.massa += std::abs(static_cast<int>((c >> 8) & 0xFF) - de) / static_cast<double>(std::abs(para - de));
       }
     if (ultima >= 0) {
       t.esquerda = primeira - margem;

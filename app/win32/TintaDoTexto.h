@@ -19,14 +19,18 @@ struct TintaDoTexto {
   // past the last. Both 0 for a text with no ink.
   int esquerda = 0;
   int direita = 0;
-  // The amount of ink, a full pixel counting 1.
+  // The pixels that are not the background, and the amount of ink, a full
+  // pixel counting 1.
+  int pontos = 0;
   double massa = 0;
   // Whether the face is drawn smoothed (pixels between ink and background).
   bool suavizada = false;
 };
 
-// `texto` drawn in `fonte` with the DrawText `formato` (DT_CALCRECT decides
-// the rectangle: `largura` wide for a text that wraps, 0 for one line).
-TintaDoTexto MedirTinta(HFONT fonte, std::wstring_view texto, UINT formato, int largura = 0);
+// `texto` drawn unclipped in `fonte` with the DrawText `formato` (DT_CALCRECT
+// decides the rectangle: `largura` wide for a text that wraps, 0 for one
+// line), in `cor` on `fundo`.
+TintaDoTexto MedirTinta(HFONT fonte, std::wstring_view texto, UINT formato, int largura = 0,
+                        COLORREF cor = RGB(0, 0, 0), COLORREF fundo = RGB(255, 255, 255));
 
 }  // namespace drelvano

@@ -74,7 +74,7 @@ void CALLBACK Olhar(HWND, UINT, UINT_PTR id, DWORD) {
     t.largura = r.right;
     UINT formato = DT_LEFT | DT_EXPANDTABS | (tipo == SS_LEFT ? DT_WORDBREAK : 0);
     if (estilo & SS_NOPREFIX) formato |= DT_NOPREFIX;
-    t.tinta = Desenhar(FonteDoControle(filho), t.texto, formato, r.right).direita;
+    t.tinta = MedirTinta(FonteDoControle(filho), t.texto, formato, r.right).direita;
     e.textos.push_back(t);
   }
   Fechar(caixa);
@@ -144,7 +144,7 @@ TEST_F(LarguraDasCaixas, CadaCaixaTemLarguraParaOTituloNaBarra) {
       SCOPED_TRACE(std::string(c.caixa) + ": " + Utf8DeUtf16(texto));
       const Examinada e = Mostrar(c.mostrar, texto);
       ASSERT_TRUE(e.vista);
-      const int titulo = Desenhar(fonteDaBarra, e.titulo, DT_SINGLELINE | DT_NOPREFIX).largura;
+      const int titulo = MedirTinta(fonteDaBarra, e.titulo, DT_SINGLELINE | DT_NOPREFIX).largura;
       ASSERT_GT(titulo, 0);
       EXPECT_GE(e.larguraDoCliente, icone + titulo + 3 * botao) << Utf8DeUtf16(U16(e.titulo.c_str()));
     }

@@ -25,7 +25,7 @@ TEST_F(LegendasWin32, CadaRotuloMostraSuaLegendaInteira) {
     HWND rotulo = janela.Controle(c.nome);
     // The caption unclipped, in the label's own font and colours: every pixel
     // of it shows in the label, none cut at an edge.
-    const Tinta legenda = Desenhar(FonteDoControle(rotulo), Largo(c.texto), DT_SINGLELINE, 0,
+    const TintaDoTexto legenda = MedirTinta(FonteDoControle(rotulo), Largo(c.texto), DT_SINGLELINE, 0,
                                    ::GetSysColor(COLOR_WINDOWTEXT), ::GetSysColor(COLOR_BTNFACE));
     ASSERT_GT(legenda.pontos, 0);
     EXPECT_EQ(PontosNaTela(rotulo, ::GetSysColor(COLOR_BTNFACE)), legenda.pontos);
@@ -44,7 +44,7 @@ TEST_F(LegendasWin32, CadaBotaoTemSuaLegendaDentroDaMoldura) {
     RECT area;
     ::GetClientRect(botao, &area);
     // A push button centres its caption and draws its edge all round.
-    const Tinta legenda = Desenhar(FonteDoControle(botao), Largo(c.texto), DT_SINGLELINE);
+    const TintaDoTexto legenda = MedirTinta(FonteDoControle(botao), Largo(c.texto), DT_SINGLELINE);
     const int inicio = (area.right - legenda.largura) / 2;
     const int borda = ::GetSystemMetrics(SM_CXEDGE);
     EXPECT_GE(inicio + legenda.esquerda, borda);
@@ -57,8 +57,8 @@ TEST_F(LegendasWin32, ALegendaEmNegritoTemMaisTintaQueNaFonteDosOutros) {
   // Button1's caption in its own font and in the one every other control
   // has: a bold that comes out no darker than the plain face is no bold.
   const std::wstring legenda = Largo(f::ControleDe("Button1").texto);
-  const Tinta negrito = Desenhar(FonteDoControle(janela.Button1), legenda, DT_SINGLELINE);
-  const Tinta normal = Desenhar(FonteDoControle(janela.Button4), legenda, DT_SINGLELINE);
+  const TintaDoTexto negrito = MedirTinta(FonteDoControle(janela.Button1), legenda, DT_SINGLELINE);
+  const TintaDoTexto normal = MedirTinta(FonteDoControle(janela.Button4), legenda, DT_SINGLELINE);
   ASSERT_GT(normal.massa, 0);
   EXPECT_GE(negrito.massa, 1.1 * normal.massa) << negrito.massa << " / " << normal.massa;
 }
