@@ -570,12 +570,7 @@ TEST_F(Cli, CorteDaLinhaRecusadaSoTiraOQueOComandoEscreveu) {
       EXPECT_TRUE(depois == cifrado) << depois.size();
       continue;
     }
-    ASSERT_EQ(depois.size(), c.tamanho);
-    EXPECT_TRUE(depois.starts_with(cifrado));
-    const std::size_t x = depois.find('X');
-    ASSERT_NE(x, std::string::npos);
-    EXPECT_GT(x, cifrado.size()) << "the pieces of the refused line stay";
-    EXPECT_EQ(depois.find_first_not_of('X', x), std::string::npos);
+    teste::ConferirPedacosDaLinhaRecusada(depois, cifrado, c.tamanho);
   }
 }
 

@@ -523,12 +523,7 @@ TEST_F(CliWindowsComArquivos, LinhaRecusadaSaiDaSaidaPadrao) {
       EXPECT_EQ(depois, cifrado_);
       continue;
     }
-    ASSERT_EQ(depois.size(), c.tamanho);
-    EXPECT_TRUE(depois.starts_with(cifrado_));
-    const std::size_t x = depois.find('X');
-    ASSERT_NE(x, std::string::npos);
-    EXPECT_GT(x, cifrado_.size()) << "the pieces of the refused line stay";
-    EXPECT_EQ(depois.find_first_not_of('X', x), std::string::npos);
+    teste::ConferirPedacosDaLinhaRecusada(depois, cifrado_, c.tamanho);
   }
 }
 

@@ -34,6 +34,19 @@ inline int CodigoDe(auto&& acao) {
   return 0;
 }
 
+// A result the command did not empty, all 'X' before and longer than what
+// the command wrote, after a long line was refused: the lines before it,
+// then pieces of the refused line, then the file's own bytes, none lost.
+inline void ConferirPedacosDaLinhaRecusada(const std::string& depois, const std::string& antes,
+                                          std::size_t tamanho) {
+  ASSERT_EQ(depois.size(), tamanho);
+  EXPECT_TRUE(depois.starts_with(antes));
+  const std::size_t x = depois.find('X');
+  ASSERT_NE(x, std::string::npos);
+  EXPECT_GT(x, antes.size()) << "the pieces of the refused line stay";
+  EXPECT_EQ(depois.find_first_not_of('X', x), std::string::npos);
+}
+
 // The path as a path text of the commands.
 inline std::u16string Texto(const std::filesystem::path& caminho) { return caminho.u16string(); }
 
