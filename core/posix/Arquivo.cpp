@@ -1,11 +1,14 @@
 // The file layer on POSIX: open(2), read(2), write(2) and close(2), with the
 // share modes emulated by flock(2) and errno turned into Windows-style codes.
 
-#include "Arquivo.h"
+#include "AberturaDeArquivo.h"
+#include "CodigosDeES.h"
+#include "FluxosETravas.h"
+#include "SeparadoresDePasta.h"
+#include "TextosDeCaminho.h"
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -208,22 +211,6 @@ FluxosPadrao PrepararFluxosPadrao() {
 
 Identificador EntradaPadrao() { return STDIN_FILENO; }
 Identificador SaidaPadrao() { return STDOUT_FILENO; }
-
-int EscreverAviso(FluxoDeAvisos qual, std::string_view utf8) {
-  std::FILE* fluxo = qual == FluxoDeAvisos::Saida ? stdout : stderr;
-  errno = 0;
-  const bool escrito = std::fwrite(utf8.data(), 1, utf8.size(), fluxo) == utf8.size() && std::fflush(fluxo) == 0;
-  return escrito ? 0 : errno != 0 ? errno : EIO;
-}
-
-int FecharSaidaDeAvisos() {
-  errno = 0;
-  if (std::ferror(stdout)) return EIO;
-  if (std::fclose(stdout) != 0) return errno != 0 ? errno : EIO;
-  return 0;
-}
-
-bool ErroDeAvisosFalhou() { return std::fflush(stderr) != 0 || std::ferror(stderr); }
 
 std::u16string_view SeparadoresDePasta() { return u"/"; }
 
