@@ -1,8 +1,10 @@
 // The file layer on Windows: CreateFileW with the share modes of the
 // program, ReadFile, WriteFile and CloseHandle. GetLastError() is the I/O
-// code as it stands; names stay UTF-16 all the way to the call.
+// code as it stands; names stay UTF-16 all the way to the call. The calls on
+// the program's files go through Sistema() (ChamadasDoSistema.h).
 
 #include "AberturaDeArquivo.h"
+#include "ChamadasDoSistema.h"
 #include "CodigosDeES.h"
 #include "FluxosETravas.h"
 #include "IdentidadeDeArquivo.h"
@@ -148,7 +150,7 @@ bool ExisteArquivo(std::u16string_view caminho) {
 
 void ArquivoAberto::FecharEmSilencio(Identificador fd) noexcept {
   Liberar(H(fd));
-  ::CloseHandle(H(fd));
+  Sistema().CloseHandle(H(fd));
 }
 
 std::size_t LerDoDescritor(Identificador fd, char* destino, std::size_t tamanho) {
@@ -157,7 +159,7 @@ std::size_t LerDoDescritor(Identificador fd, char* destino, std::size_t tamanho)
   const std::size_t lidos = LerAteHaverBytes(
       [&] {
         LeituraCrua r;
-        r.ok = ::ReadFile(H(fd), destino, pedido, &r.lidos, nullptr) != 0;
+        r.ok = Sistema().ReadFile(H(fd), destino, pedido, &r.lidos, nullptr) != 0;
         if (!r.ok) r.erro = ::GetLastError();
         return r;
       },
@@ -170,7 +172,7 @@ void EscreverNoDescritor(Identificador fd, const char* origem, std::size_t taman
   while (tamanho > 0) {
     const DWORD pedido = static_cast<DWORD>(std::min<std::size_t>(tamanho, 1u << 30));
     DWORD escritos = 0;
-    if (!::WriteFile(H(fd), origem, pedido, &escritos, nullptr)) LancarUltimoErro();
+    if (!Sistema().WriteFile(H(fd), origem, pedido, &escritos, nullptr)) LancarUltimoErro();
     if (escritos == 0) LancarErroES(kErroDiscoCheio);
     origem += escritos;
     tamanho -= escritos;
@@ -181,7 +183,7 @@ void ArquivoAberto::Fechar() {
   const Identificador fd = Soltar();
   if (fd == kSemIdentificador) return;
   Liberar(H(fd));
-  if (!::CloseHandle(H(fd))) LancarUltimoErro();
+  if (!Sistema().CloseHandle(H(fd))) LancarUltimoErro();
 }
 
 FluxosPadrao PrepararFluxosPadrao() {
@@ -221,12 +223,12 @@ std::int64_t TamanhoAgora(Identificador fd) {
 void CortarEm(Identificador fd, std::int64_t posicao) {
   LARGE_INTEGER alvo{};
   alvo.QuadPart = posicao;
-  if (!::SetFilePointerEx(H(fd), alvo, nullptr, FILE_BEGIN) || !::SetEndOfFile(H(fd))) LancarUltimoErro();
+  if (!::SetFilePointerEx(H(fd), alvo, nullptr, FILE_BEGIN) || !Sistema().SetEndOfFile(H(fd))) LancarUltimoErro();
 }
 
 ArquivoAberto AbrirParaLeitura(const NomeNativo& caminho, Espera) {
-  HANDLE h = ::CreateFileW(C(caminho), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+  HANDLE h = Sistema().CreateFileW(C(caminho), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) LancarUltimoErro();
   ArquivoAberto arquivo(I(h));
   if (::GetFileType(h) == FILE_TYPE_DISK && !Reter(h, false, false)) LancarErroES(kErroCompartilhamento);
@@ -237,8 +239,8 @@ ArquivoAberto CriarParaEscrita(const NomeNativo& caminho, Espera) {
   // Opened without emptying it, so that a file the program already holds
   // (a standard input redirected from it) is found before it is touched;
   // then emptied as CREATE_ALWAYS would have, with its refusals.
-  HANDLE h = ::CreateFileW(C(caminho), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = Sistema().CreateFileW(C(caminho), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) LancarUltimoErro();
   const bool existia = ::GetLastError() == ERROR_ALREADY_EXISTS;
   ArquivoAberto arquivo(I(h));
@@ -255,7 +257,7 @@ ArquivoAberto CriarParaEscrita(const NomeNativo& caminho, Espera) {
     // A file that is already empty is left as it is.
     LARGE_INTEGER tamanho{};
     if (!::GetFileSizeEx(h, &tamanho)) LancarUltimoErro();
-    if (tamanho.QuadPart != 0 && !::SetEndOfFile(h)) LancarUltimoErro();
+    if (tamanho.QuadPart != 0 && !Sistema().SetEndOfFile(h)) LancarUltimoErro();
   }
   return arquivo;
 }
