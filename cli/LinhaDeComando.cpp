@@ -3,7 +3,10 @@
 
 #include "LinhaDeComando.h"
 
-#include "Arquivo.h"
+#include "AberturaDeArquivo.h"
+#include "AvisosDoConsole.h"
+#include "FluxosETravas.h"
+#include "TextosDeCaminho.h"
 #include "ArquivoCifrado.h"
 #include "Auditoria.h"
 #include "Avisos.h"
@@ -56,7 +59,7 @@ constexpr const char* kUsoTexto =
 // notice never ends in success.
 int gErroNaSaida = 0;
 
-// Messages go out as the platform shows text (Arquivo.h); a failure on
+// Messages go out as the platform shows text (AvisosDoConsole.h); a failure on
 // standard output is kept for the end.
 void Texto(FluxoDeAvisos fluxo, std::string_view texto) {
   const int erro = EscreverAviso(fluxo, texto);

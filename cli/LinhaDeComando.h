@@ -3,7 +3,7 @@
 // point is each system's own (posix/, win32/): it prepares the standard
 // streams and hands over the arguments as path texts.
 
-#include "Arquivo.h"
+#include "FluxosETravas.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,8 @@
 // apart from the text-file engine (ArquivoTexto), so that what only passes
 // it on (the commands, the settings, the windows) needs nothing more.
 
-#include "Arquivo.h"
+#include "AberturaDeArquivo.h"
+#include "FluxosETravas.h"
 
 #include <memory>
 #include <optional>
@@ -32,7 +33,7 @@ class AmbienteDeTexto {
   FluxosPadrao Fluxos() const { return fluxos_; }
 
   // Whether a file opened by path waits for the other end of a FIFO: only
-  // for a command line, whose paths a person named (Arquivo.h).
+  // for a command line, whose paths a person named (AberturaDeArquivo.h).
   Espera EsperaAoAbrir() const { return espera_; }
   AmbienteDeTexto ComEspera(Espera espera) const {
     AmbienteDeTexto outro = *this;

@@ -1,5 +1,6 @@
 #include "ArquivoTexto.h"
 
+#include "CodigosDeES.h"
 #include "EscritaAdiante.h"
 #include "PaginaDeCodigo.h"
 #include "RegrasDeLinha.h"

@@ -4,7 +4,6 @@
 // I/O codes that every text file of the program follows.
 
 #include "AmbienteDeTexto.h"
-#include "Arquivo.h"
 #include "BlocoDeLinhas.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "Auditoria.h"
 
-#include "Arquivo.h"
+#include "AberturaDeArquivo.h"
 #include "ArquivoTexto.h"
 #include "Cifra.h"
 #include "PaginaDeCodigo.h"

@@ -1,7 +1,9 @@
 #include "Descompactacao.h"
 
-#include "Arquivo.h"
+#include "AberturaDeArquivo.h"
 #include "BuscaNaPasta.h"
+#include "EInOutError.h"
+#include "TextosDeCaminho.h"
 
 #include <zlib.h>
 

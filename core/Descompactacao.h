@@ -3,8 +3,8 @@
 // "*.COMPACTADO2" holds one zlib stream, inflated into stem + "_" + kind
 // digit + ".txt" beside it.
 
-#include "Arquivo.h"
 #include "Avisos.h"
+#include "TextosDeCaminho.h"
 
 #include <filesystem>
 #include <functional>

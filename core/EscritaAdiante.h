@@ -3,7 +3,7 @@
 // next buffer is filled while the system copies the last one: a result is
 // made in the time of the larger of the two, not of their sum.
 
-#include "Arquivo.h"
+#include "FluxosETravas.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,11 +1,11 @@
 #include "Comandos.h"
 
-#include "Arquivo.h"
 #include "ArquivoCifrado.h"
 #include "Configuracao.h"
 #include "Descompactacao.h"
 #include "Processo.h"
 #include "RelatorioDeErro.h"
+#include "SeparadoresDePasta.h"
 #include "Texto.h"
 
 #include <exception>

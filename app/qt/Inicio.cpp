@@ -1,7 +1,7 @@
 #include "Inicio.h"
 
-#include "Arquivo.h"
 #include "Configuracao.h"
+#include "FluxosETravas.h"
 #include "Imagens.h"
 #include "Processo.h"
 

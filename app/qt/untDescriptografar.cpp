@@ -1,14 +1,15 @@
 #include "untDescriptografar.h"
 
-#include "Arquivo.h"
 #include "Caixas.h"
 #include "Comandos.h"
 #include "Configuracao.h"
 #include "DialogoAbrir.h"
+#include "FluxosETravas.h"
 #include "Formulario.h"
 #include "Imagens.h"
 #include "Posicao.h"
 #include "Regional.h"
+#include "TextosDeCaminho.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>

@@ -2,7 +2,7 @@
 // looked at without Windows (under Wine on a virtual display):
 //   drelvano-captura.exe janela.bmp
 
-#include "Arquivo.h"
+#include "FluxosETravas.h"
 #include "untDescriptografar.h"
 
 #include <windows.h>

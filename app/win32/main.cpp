@@ -1,8 +1,8 @@
 // Utilitário de Drelvano on Windows: the window and its message loop. No
 // command line is read; only the show state it is started with.
 
-#include "Arquivo.h"
 #include "Caixas.h"
+#include "FluxosETravas.h"
 #include "Processo.h"
 #include "Texto.h"
 #include "untDescriptografar.h"

@@ -2,6 +2,7 @@
 
 #include "LinhaDeComando.h"
 #include "Processo.h"
+#include "TextosDeCaminho.h"
 
 int main(int argc, char** argv) {
   drelvano::PrepararSinais();

@@ -1,11 +1,16 @@
 // The file layer on POSIX: open(2), read(2), write(2) and close(2), with the
 // share modes emulated by flock(2) and errno turned into Windows-style codes.
+// The calls on the program's files go through Sistema() (ChamadasDoSistema.h).
 
-#include "Arquivo.h"
+#include "AberturaDeArquivo.h"
+#include "ChamadasDoSistema.h"
+#include "CodigosDeES.h"
+#include "FluxosETravas.h"
+#include "SeparadoresDePasta.h"
+#include "TextosDeCaminho.h"
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -93,7 +98,7 @@ void Travar(int fd, int modo) {
 // having one.
 bool TemEscritor(int fd) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) return true;
+  if (Sistema().fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) return true;
 #ifdef __linux__
   int tubo[2];
   if (::pipe2(tubo, O_CLOEXEC | O_NONBLOCK) != 0) return true;
@@ -113,7 +118,7 @@ bool TemEscritor(int fd) {
 ArquivoAberto Abrir(const std::string& caminho, int flags, Espera espera) {
   const int semEspera = espera == Espera::Nunca ? O_NONBLOCK : 0;
   int fd;
-  while ((fd = ::open(caminho.c_str(), flags | O_CLOEXEC | semEspera | O_NOCTTY, 0666)) < 0)
+  while ((fd = Sistema().open(caminho.c_str(), flags | O_CLOEXEC | semEspera | O_NOCTTY, 0666)) < 0)
     if (errno != EINTR) LancarErrno(errno, caminho);
   ArquivoAberto arquivo(fd);
   if (semEspera != 0) {
@@ -145,7 +150,7 @@ bool ExisteArquivo(std::u16string_view caminho) {
   return true;
 }
 
-void ArquivoAberto::FecharEmSilencio(Identificador fd) noexcept { ::close(Fd(fd)); }
+void ArquivoAberto::FecharEmSilencio(Identificador fd) noexcept { Sistema().close(Fd(fd)); }
 
 namespace {
 
@@ -164,7 +169,7 @@ bool Agora(int erro) { return erro == EAGAIN || erro == EWOULDBLOCK; }
 
 std::size_t LerDoDescritor(Identificador fd, char* destino, std::size_t tamanho) {
   for (;;) {
-    ssize_t n = ::read(Fd(fd), destino, tamanho);
+    ssize_t n = Sistema().read(Fd(fd), destino, tamanho);
     if (n >= 0) return static_cast<std::size_t>(n);
     if (Agora(errno))
       AguardarPronto(Fd(fd), POLLIN);
@@ -175,7 +180,7 @@ std::size_t LerDoDescritor(Identificador fd, char* destino, std::size_t tamanho)
 
 void EscreverNoDescritor(Identificador fd, const char* origem, std::size_t tamanho) {
   while (tamanho > 0) {
-    ssize_t n = ::write(Fd(fd), origem, tamanho);
+    ssize_t n = Sistema().write(Fd(fd), origem, tamanho);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (Agora(errno)) {
@@ -193,7 +198,7 @@ void EscreverNoDescritor(Identificador fd, const char* origem, std::size_t taman
 void ArquivoAberto::Fechar() {
   int fd = Fd(Soltar());
   // close(2) must not be retried on EINTR: the descriptor is gone either way.
-  if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) LancarErrno(errno);
+  if (fd >= 0 && Sistema().close(fd) != 0 && errno != EINTR) LancarErrno(errno);
 }
 
 FluxosPadrao PrepararFluxosPadrao() {
@@ -209,33 +214,17 @@ FluxosPadrao PrepararFluxosPadrao() {
 Identificador EntradaPadrao() { return STDIN_FILENO; }
 Identificador SaidaPadrao() { return STDOUT_FILENO; }
 
-int EscreverAviso(FluxoDeAvisos qual, std::string_view utf8) {
-  std::FILE* fluxo = qual == FluxoDeAvisos::Saida ? stdout : stderr;
-  errno = 0;
-  const bool escrito = std::fwrite(utf8.data(), 1, utf8.size(), fluxo) == utf8.size() && std::fflush(fluxo) == 0;
-  return escrito ? 0 : errno != 0 ? errno : EIO;
-}
-
-int FecharSaidaDeAvisos() {
-  errno = 0;
-  if (std::ferror(stdout)) return EIO;
-  if (std::fclose(stdout) != 0) return errno != 0 ? errno : EIO;
-  return 0;
-}
-
-bool ErroDeAvisosFalhou() { return std::fflush(stderr) != 0 || std::ferror(stderr); }
-
 std::u16string_view SeparadoresDePasta() { return u"/"; }
 
 void TravarFluxo(Identificador identificador, bool escrita) {
   const int fd = Fd(identificador);
   struct stat st {};
-  if (::fstat(fd, &st) != 0) LancarErrno(errno);
+  if (Sistema().fstat(fd, &st) != 0) LancarErrno(errno);
   if (!S_ISREG(st.st_mode)) return;
   if (escrita && gEntradaTravada) {
     // Both streams on one open file would share one lock, and take it.
     struct stat entrada {};
-    if (::fstat(STDIN_FILENO, &entrada) == 0 && MesmoArquivo(st, entrada)) LancarErroES(kErroCompartilhamento);
+    if (Sistema().fstat(STDIN_FILENO, &entrada) == 0 && MesmoArquivo(st, entrada)) LancarErroES(kErroCompartilhamento);
   }
   Travar(fd, escrita ? LOCK_EX : LOCK_SH);
   if (fd == STDIN_FILENO && !escrita) gEntradaTravada = true;
@@ -249,7 +238,7 @@ void LiberarFluxo(Identificador fd) {
 std::int64_t PosicaoParaCortar(Identificador identificador) {
   const int fd = Fd(identificador);
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  if (Sistema().fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
   const int estado = ::fcntl(fd, F_GETFL);
   if (estado != -1 && (estado & O_APPEND) != 0) return st.st_size;
   const off_t posicao = ::lseek(fd, 0, SEEK_CUR);
@@ -258,13 +247,13 @@ std::int64_t PosicaoParaCortar(Identificador identificador) {
 
 std::int64_t TamanhoAgora(Identificador identificador) {
   struct stat st {};
-  if (::fstat(Fd(identificador), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  if (Sistema().fstat(Fd(identificador), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
   return st.st_size;
 }
 
 void CortarEm(Identificador identificador, std::int64_t posicao) {
   const int fd = Fd(identificador);
-  while (::ftruncate(fd, static_cast<off_t>(posicao)) != 0)
+  while (Sistema().ftruncate(fd, static_cast<off_t>(posicao)) != 0)
     if (errno != EINTR) LancarErrno(errno);
   if (::lseek(fd, static_cast<off_t>(posicao), SEEK_SET) < 0) LancarErrno(errno);
 }
@@ -273,7 +262,7 @@ ArquivoAberto AbrirParaLeitura(const NomeNativo& caminho, Espera espera) {
   ArquivoAberto arquivo = Abrir(caminho, O_RDONLY, espera);
   const int fd = Fd(arquivo.Descritor());
   struct stat st {};
-  if (::fstat(fd, &st) != 0) LancarErrno(errno);
+  if (Sistema().fstat(fd, &st) != 0) LancarErrno(errno);
   if (S_ISDIR(st.st_mode)) LancarErroES(kErroAcessoNegado);
   Travar(fd, LOCK_SH);
   return arquivo;
@@ -286,7 +275,7 @@ ArquivoAberto CriarParaEscrita(const NomeNativo& caminho, Espera espera) {
   ArquivoAberto arquivo = Abrir(caminho, O_WRONLY | O_CREAT, espera);
   const int fd = Fd(arquivo.Descritor());
   Travar(fd, LOCK_EX);
-  if (::fstat(fd, &st) != 0) LancarErrno(errno);
+  if (Sistema().fstat(fd, &st) != 0) LancarErrno(errno);
   // An empty file is left alone: on ext4 a truncation to nothing makes the
   // close wait for the new blocks to be allocated and sent to disk.
   if (S_ISREG(st.st_mode) && st.st_size > 0) CortarEm(arquivo.Descritor(), 0);

@@ -3,7 +3,7 @@
 
 #include "ArquivosDeConfiguracao.h"
 
-#include "Arquivo.h"
+#include "AberturaDeArquivo.h"
 #include "ErrosDoSistema.h"
 
 #include <cerrno>

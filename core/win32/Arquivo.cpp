@@ -1,10 +1,16 @@
 // The file layer on Windows: CreateFileW with the share modes of the
 // program, ReadFile, WriteFile and CloseHandle. GetLastError() is the I/O
-// code as it stands; names stay UTF-16 all the way to the call.
+// code as it stands; names stay UTF-16 all the way to the call. The calls on
+// the program's files go through Sistema() (ChamadasDoSistema.h).
 
-#include "Arquivo.h"
+#include "AberturaDeArquivo.h"
+#include "ChamadasDoSistema.h"
+#include "CodigosDeES.h"
+#include "FluxosETravas.h"
 #include "IdentidadeDeArquivo.h"
 #include "LeituraDoCano.h"
+#include "SeparadoresDePasta.h"
+#include "TextosDeCaminho.h"
 
 #include <windows.h>
 
@@ -144,7 +150,7 @@ bool ExisteArquivo(std::u16string_view caminho) {
 
 void ArquivoAberto::FecharEmSilencio(Identificador fd) noexcept {
   Liberar(H(fd));
-  ::CloseHandle(H(fd));
+  Sistema().CloseHandle(H(fd));
 }
 
 std::size_t LerDoDescritor(Identificador fd, char* destino, std::size_t tamanho) {
@@ -153,7 +159,7 @@ std::size_t LerDoDescritor(Identificador fd, char* destino, std::size_t tamanho)
   const std::size_t lidos = LerAteHaverBytes(
       [&] {
         LeituraCrua r;
-        r.ok = ::ReadFile(H(fd), destino, pedido, &r.lidos, nullptr) != 0;
+        r.ok = Sistema().ReadFile(H(fd), destino, pedido, &r.lidos, nullptr) != 0;
         if (!r.ok) r.erro = ::GetLastError();
         return r;
       },
@@ -166,7 +172,7 @@ void EscreverNoDescritor(Identificador fd, const char* origem, std::size_t taman
   while (tamanho > 0) {
     const DWORD pedido = static_cast<DWORD>(std::min<std::size_t>(tamanho, 1u << 30));
     DWORD escritos = 0;
-    if (!::WriteFile(H(fd), origem, pedido, &escritos, nullptr)) LancarUltimoErro();
+    if (!Sistema().WriteFile(H(fd), origem, pedido, &escritos, nullptr)) LancarUltimoErro();
     if (escritos == 0) LancarErroES(kErroDiscoCheio);
     origem += escritos;
     tamanho -= escritos;
@@ -177,7 +183,7 @@ void ArquivoAberto::Fechar() {
   const Identificador fd = Soltar();
   if (fd == kSemIdentificador) return;
   Liberar(H(fd));
-  if (!::CloseHandle(H(fd))) LancarUltimoErro();
+  if (!Sistema().CloseHandle(H(fd))) LancarUltimoErro();
 }
 
 FluxosPadrao PrepararFluxosPadrao() {
@@ -187,43 +193,6 @@ FluxosPadrao PrepararFluxosPadrao() {
 
 Identificador EntradaPadrao() { return I(::GetStdHandle(STD_INPUT_HANDLE)); }
 Identificador SaidaPadrao() { return I(::GetStdHandle(STD_OUTPUT_HANDLE)); }
-
-int EscreverAviso(FluxoDeAvisos qual, std::string_view utf8) {
-  HANDLE h = ::GetStdHandle(qual == FluxoDeAvisos::Saida ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-  // A stream the process was started without (a scheduled task, a service,
-  // DETACHED_PROCESS with no handles) takes the text and drops it, as a
-  // closed descriptor does on POSIX, where /dev/null takes its place.
-  if (!FluxoPresente(h)) return 0;
-  DWORD modo = 0;
-  if (::GetConsoleMode(h, &modo)) {
-    std::wstring unidades;
-    if (!utf8.empty()) {
-      const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-      unidades.resize(static_cast<std::size_t>(n));
-      ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), unidades.data(), n);
-    }
-    for (std::size_t feitos = 0; feitos < unidades.size();) {
-      DWORD escritos = 0;
-      const DWORD pedido = static_cast<DWORD>(std::min<std::size_t>(unidades.size() - feitos, 8192));
-      if (!::WriteConsoleW(h, unidades.data() + feitos, pedido, &escritos, nullptr) || escritos == 0) {
-        const DWORD erro = ::GetLastError();
-        return erro != 0 ? static_cast<int>(erro) : ERROR_WRITE_FAULT;
-      }
-      feitos += escritos;
-    }
-    return 0;
-  }
-  try {
-    EscreverNoDescritor(I(h), utf8.data(), utf8.size());
-  } catch (const EInOutError& erro) {
-    return erro.ErrorCode;
-  }
-  return 0;
-}
-
-int FecharSaidaDeAvisos() { return 0; }
-
-bool ErroDeAvisosFalhou() { return false; }
 
 std::u16string_view SeparadoresDePasta() { return u"/\\"; }
 
@@ -254,12 +223,12 @@ std::int64_t TamanhoAgora(Identificador fd) {
 void CortarEm(Identificador fd, std::int64_t posicao) {
   LARGE_INTEGER alvo{};
   alvo.QuadPart = posicao;
-  if (!::SetFilePointerEx(H(fd), alvo, nullptr, FILE_BEGIN) || !::SetEndOfFile(H(fd))) LancarUltimoErro();
+  if (!::SetFilePointerEx(H(fd), alvo, nullptr, FILE_BEGIN) || !Sistema().SetEndOfFile(H(fd))) LancarUltimoErro();
 }
 
 ArquivoAberto AbrirParaLeitura(const NomeNativo& caminho, Espera) {
-  HANDLE h = ::CreateFileW(C(caminho), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+  HANDLE h = Sistema().CreateFileW(C(caminho), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) LancarUltimoErro();
   ArquivoAberto arquivo(I(h));
   if (::GetFileType(h) == FILE_TYPE_DISK && !Reter(h, false, false)) LancarErroES(kErroCompartilhamento);
@@ -270,8 +239,8 @@ ArquivoAberto CriarParaEscrita(const NomeNativo& caminho, Espera) {
   // Opened without emptying it, so that a file the program already holds
   // (a standard input redirected from it) is found before it is touched;
   // then emptied as CREATE_ALWAYS would have, with its refusals.
-  HANDLE h = ::CreateFileW(C(caminho), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = Sistema().CreateFileW(C(caminho), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) LancarUltimoErro();
   const bool existia = ::GetLastError() == ERROR_ALREADY_EXISTS;
   ArquivoAberto arquivo(I(h));
@@ -288,7 +257,7 @@ ArquivoAberto CriarParaEscrita(const NomeNativo& caminho, Espera) {
     // A file that is already empty is left as it is.
     LARGE_INTEGER tamanho{};
     if (!::GetFileSizeEx(h, &tamanho)) LancarUltimoErro();
-    if (tamanho.QuadPart != 0 && !::SetEndOfFile(h)) LancarUltimoErro();
+    if (tamanho.QuadPart != 0 && !Sistema().SetEndOfFile(h)) LancarUltimoErro();
   }
   return arquivo;
 }

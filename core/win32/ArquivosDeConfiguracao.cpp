@@ -3,9 +3,10 @@
 
 #include "ArquivosDeConfiguracao.h"
 
-#include "Arquivo.h"
+#include "AberturaDeArquivo.h"
 #include "EInOutError.h"
 #include "ErrosDoSistema.h"
+#include "FluxosETravas.h"
 
 #include <windows.h>
 

@@ -3,7 +3,8 @@
 // CliTest.cpp holds the command line's tests of POSIX means (bytes as names,
 // other users, /dev/full).
 
-#include "Arquivo.h"
+#include "AberturaDeArquivo.h"
+#include "CodigosDeES.h"
 #include "Arquivos.h"
 #include "Cifra.h"
 #include "Esperar.h"

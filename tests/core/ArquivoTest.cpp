@@ -1,4 +1,6 @@
-#include "Arquivo.h"
+#include "AberturaDeArquivo.h"
+#include "CodigosDeES.h"
+#include "TextosDeCaminho.h"
 
 #include "Arquivos.h"
 #include "Wine.h"

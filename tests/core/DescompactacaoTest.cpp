@@ -1,8 +1,10 @@
 #include "Descompactacao.h"
 
-#include "Arquivo.h"
+#include "AberturaDeArquivo.h"
 #include "AvisosGravados.h"
+#include "FluxosETravas.h"
 #include "Texto.h"
+#include "TextosDeCaminho.h"
 #include "Wine.h"
 #include "Zlib.h"
 

@@ -1,23 +1,9 @@
-#include "Arquivo.h"
+#include "TextosDeCaminho.h"
 
+#include "CodigosDeES.h"
 #include "RegrasUtf8.h"
 
 namespace drelvano {
-
-std::string MensagemDeErro(int codigo) {
-  switch (codigo) {
-    case 2: return "The specified file was not found";
-    case 3: return "Invalid file name or path";
-    case 4: return "Too many open files";
-    case 5: return "File access denied";
-    case 100: return "Read beyond end of file";
-    case 101: return "Disk full";
-    case 106: return "Invalid numeric input";
-    default: return "I/O error " + std::to_string(codigo);
-  }
-}
-
-void LancarErroES(int codigo) { throw EInOutError(codigo, MensagemDeErro(codigo)); }
 
 namespace {
 
@@ -83,24 +69,6 @@ NomeNativo CaminhoNativo(std::u16string_view caminho) {
   std::optional<NomeNativo> nativo = NomeDoCaminho(caminho);
   if (!nativo) LancarErroES(kErroNomeInvalido);
   return std::move(*nativo);
-}
-
-ArquivoAberto& ArquivoAberto::operator=(ArquivoAberto&& outro) noexcept {
-  if (this != &outro) {
-    if (Aberto()) FecharEmSilencio(fd_);
-    fd_ = outro.Soltar();
-  }
-  return *this;
-}
-
-ArquivoAberto::~ArquivoAberto() {
-  if (Aberto()) FecharEmSilencio(fd_);
-}
-
-std::size_t ArquivoAberto::Ler(char* destino, std::size_t tamanho) { return LerDoDescritor(fd_, destino, tamanho); }
-
-void ArquivoAberto::EscreverTudo(const char* origem, std::size_t tamanho) {
-  EscreverNoDescritor(fd_, origem, tamanho);
 }
 
 }  // namespace drelvano
