@@ -340,11 +340,11 @@ class ArquivoTexto::Escrita {
     return volta;
   }
 
-  // CR LF ends the line; the next begins here.
+  // The written end ends the line; the next begins here.
   void Terminar() {
-    Reservar(2);
-    saida[usados++] = '\r';
-    saida[usados++] = '\n';
+    Reservar(sizeof linhas::kFimEscrito);
+    std::memcpy(saida.get() + usados, linhas::kFimEscrito, sizeof linhas::kFimEscrito);
+    usados += sizeof linhas::kFimEscrito;
     ComecarLinha();
   }
 

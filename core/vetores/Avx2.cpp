@@ -121,8 +121,8 @@ inline unsigned Bits(__m256i a, __m256i b) {
 }
 
 inline __m256i Marcas(__m256i x) {
-  return _mm256_or_si256(_mm256_cmpeq_epi16(x, _mm256_set1_epi16(linhas::kLf)),
-                         _mm256_cmpeq_epi16(x, _mm256_set1_epi16(linhas::kCr)));
+  return _mm256_or_si256(_mm256_cmpeq_epi16(x, _mm256_set1_epi16(linhas::kMarcasDoBloco[0])),
+                         _mm256_cmpeq_epi16(x, _mm256_set1_epi16(linhas::kMarcasDoBloco[1])));
 }
 
 inline __m256i Baixos(__m256i y) {

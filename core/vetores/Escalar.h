@@ -178,14 +178,12 @@ struct Cursor {
   }
 
   // At a LF or a CR, as the line ends say: a line that ends is written with
-  // CR LF and the key starts over; a CR dropped is not written, the key goes on.
+  // the written end and the key starts over; a CR dropped is not written, the key goes on.
   void Marca() {
     const linhas::Marca m = linhas::DecidirMarca(*p, p[1]);  // a CR is never the text's last unit
     p += m.unidades;
     if (m.efeito == linhas::Efeito::Termina) {
-      o[0] = u'\r';
-      o[1] = u'\n';
-      o += 2;
+      for (const char16_t u : linhas::kFimEscritoUtf16) *o++ = u;
       k = 0;
       ++r.linhas;
     }

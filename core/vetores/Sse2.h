@@ -288,7 +288,7 @@ std::size_t CodificarUtf8(const char16_t* t, std::size_t n, std::size_t i, char*
 template <Sentido S>
 ResultadoDasLinhas Linhas(const char16_t* u, std::size_t n, char16_t* v, const char16_t* chave) {
   Cursor c(u, n, v);
-  const __m128i lf = _mm_set1_epi16(linhas::kLf), cr = _mm_set1_epi16(linhas::kCr);
+  const __m128i lf = _mm_set1_epi16(linhas::kMarcasDoBloco[0]), cr = _mm_set1_epi16(linhas::kMarcasDoBloco[1]);
   const __m128i abaixoDeEspaco = _mm_set1_epi16(0x1F), zero = _mm_setzero_si128();
   auto marcas = [&](__m128i x) { return _mm_or_si128(_mm_cmpeq_epi16(x, lf), _mm_cmpeq_epi16(x, cr)); };
   auto baixos = [&](__m128i y) { return _mm_cmpeq_epi16(_mm_subs_epu16(y, abaixoDeEspaco), zero); };
