@@ -23,17 +23,15 @@ constexpr std::size_t kSemLimite = static_cast<std::size_t>(-1);
 
 // A line goes through in pieces of at most this many bytes, so memory does
 // not grow with it.
-constexpr std::size_t kBytesPorPedaco = 16 * 1024;
+constexpr std::size_t kBytesPorPedaco = ArquivoTexto::kBytesPorPedaco;
 constexpr std::size_t kUnidadesPorPedaco = kBytesPorPedaco;
 // A piece is decoded in several calls when a CR is dropped or the buffer
-// runs out inside it: no more units than its bytes, with the start of a
-// character carried from the piece before (two units at most), and room
-// for each call to write its bound.
-constexpr std::size_t kCapacidadeDoTexto = kBytesPorPedaco + 4;
-static_assert(kCapacidadeDoTexto <= ArquivoTexto::kMaximoDeUnidadesPorPedaco);
+// runs out inside it.
+constexpr std::size_t kCapacidadeDoTexto = ArquivoTexto::kMaximoDeUnidadesPorPedaco;
+static_assert(kCapacidadeDoTexto >= LeitorDePagina::MaximoDeUnidades(kBytesPorPedaco) + 3);
 // Whole lines are read at most this many bytes at a time, and written at
 // most twice as many units (every line may gain a CR).
-constexpr std::size_t kBytesPorBloco = 16 * 1024;
+constexpr std::size_t kBytesPorBloco = BlocoDeLinhas::kBytes;
 static_assert(LeitorDePagina::MaximoDeUnidades(kBytesPorBloco) <= BlocoDeLinhas::kMaximoDeUnidades);
 // The written bytes go out at 256 KiB; room for one more encoded piece and a
 // line end, or for a block of lines, beyond that.

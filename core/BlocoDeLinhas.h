@@ -11,8 +11,11 @@
 namespace drelvano {
 
 struct BlocoDeLinhas {
-  // The most units of text in a block.
-  static constexpr std::size_t kMaximoDeUnidades = 16 * 1024 + 1;
+  // The most bytes read at once: a block's lines, and a piece of a line
+  // (ArquivoTexto::kBytesPorPedaco), so that memory does not grow with them.
+  static constexpr std::size_t kBytes = 16 * 1024;
+  // The most units of text in a block: its bytes' (LeitorDePagina::MaximoDeUnidades).
+  static constexpr std::size_t kMaximoDeUnidades = kBytes + 1;
   // Units that can be read after the text (their values are of no use): a
   // pass over the lines may read that far beyond the text and beyond its
   // key, and write that far beyond what it gives.

@@ -129,6 +129,8 @@ inline __m256i Baixos(__m256i y) {
   return _mm256_cmpeq_epi16(_mm256_subs_epu16(y, _mm256_set1_epi16(0x1F)), _mm256_setzero_si256());
 }
 
+// Its reach beyond the text, the key and what it writes: within the block's slack.
+static_assert(32 <= BlocoDeLinhas::kFolga);
 template <Sentido S>
 ResultadoDasLinhas LinhasAvx2(const char16_t* u, std::size_t n, char16_t* v, const char16_t* chave) {
   Cursor c(u, n, v);

@@ -285,6 +285,8 @@ std::size_t CodificarUtf8(const char16_t* t, std::size_t n, std::size_t i, char*
 
 // Sixteen units at a time, read beyond a line end too (the text is followed
 // by readable units): what lies beyond is written over.
+// Its reach beyond the text, the key and what it writes: within the block's slack.
+static_assert(16 <= BlocoDeLinhas::kFolga);
 template <Sentido S>
 ResultadoDasLinhas Linhas(const char16_t* u, std::size_t n, char16_t* v, const char16_t* chave) {
   Cursor c(u, n, v);
