@@ -8,17 +8,6 @@
 
 namespace drelvano {
 
-// Which way the cipher goes: the file commands and the line pass of every
-// level of vectors say it with this one type.
-enum class Sentido { Cifrar, Decifrar };
-
-// What a run of whole lines became.
-struct LinhasCifradas {
-  std::size_t unidades = 0;  // written
-  std::size_t linhas = 0;
-  bool controle = false;  // a shifted unit below U+0020, which may end a line
-};
-
 // Shifts each line of the block (every line ends in LF or CR LF, a CR
 // elsewhere belongs to no line and is dropped) with the key from its start,
 // and writes it at `v` followed by CR LF: `v` has the block's

@@ -132,7 +132,7 @@ inline __m256i Baixos(__m256i y) {
 // Its reach beyond the text, the key and what it writes: within the block's slack.
 static_assert(32 <= BlocoDeLinhas::kFolga);
 template <Sentido S>
-ResultadoDasLinhas LinhasAvx2(const char16_t* u, std::size_t n, char16_t* v, const char16_t* chave) {
+LinhasCifradas LinhasAvx2(const char16_t* u, std::size_t n, char16_t* v, const char16_t* chave) {
   Cursor c(u, n, v);
   __m256i controles = _mm256_setzero_si256();
   unsigned controlesAntesDoFim = 0;

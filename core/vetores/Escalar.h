@@ -9,7 +9,6 @@
 // level's code to another. For the same reason no standard template is
 // instantiated here on types of ours that the units could share.
 
-#include "LinhasCifradas.h"
 #include "Nucleos.h"
 #include "RegrasDeLinha.h"
 
@@ -189,7 +188,7 @@ struct Cursor {
     }
   }
 
-  ResultadoDasLinhas Resultado() {
+  LinhasCifradas Resultado() {
     r.unidades = static_cast<std::size_t>(o - inicio);
     return r;
   }
@@ -199,7 +198,7 @@ struct Cursor {
   char16_t* o;
   char16_t* const inicio;
   std::size_t k = 0;  // the key's position in the line
-  ResultadoDasLinhas r{};
+  LinhasCifradas r{};
 };
 
 template <Sentido S>

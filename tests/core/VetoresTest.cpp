@@ -238,7 +238,7 @@ TEST(Vetores, MarcaDeLinhaComoNoPortatil) {
 }
 
 struct Cifradas {
-  vetores::ResultadoDasLinhas resultado;
+  LinhasCifradas resultado;
   std::u16string unidades;
   bool operator==(const Cifradas& o) const {
     return resultado.unidades == o.resultado.unidades && resultado.linhas == o.resultado.linhas &&
