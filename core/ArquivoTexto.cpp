@@ -301,7 +301,6 @@ class ArquivoTexto::Escrita {
   bool EscreverPedacoSeVolta(std::u16string_view texto, bool fimDaLinha);
   bool EscreverLinhasInteiras(std::u16string_view texto, bool exigirVolta);
   void DesfazerLinha();
-  bool EscreverLinhaSeVolta(std::u16string_view linha);
   int Pagina() const { return pagina ? pagina->Numero() : 0; }
 
  private:
@@ -485,15 +484,6 @@ void ArquivoTexto::Escrita::DesfazerLinha() {
   Desfazer();
 }
 
-bool ArquivoTexto::Escrita::EscreverLinhaSeVolta(std::u16string_view linha) {
-  if (!CodificarTudo(linha, true)) {
-    Desfazer();
-    return false;
-  }
-  Terminar();
-  return true;
-}
-
 // ---------------------------------------------------------------------------
 // The front: which half is open, and the codes for the wrong one.
 
@@ -543,21 +533,6 @@ BlocoDeLinhas ArquivoTexto::LerLinhasInteiras() { return ParaLer().LerLinhasInte
 
 void ArquivoTexto::ConfirmarLinhas() { ParaLer().ConfirmarLinhas(); }
 
-std::u16string ArquivoTexto::LerLinha() {
-  std::u16string linha;
-  LerLinha(linha);
-  return linha;
-}
-
-void ArquivoTexto::LerLinha(std::u16string& destino) {
-  destino.clear();
-  bool fim = false;
-  do {
-    std::span<char16_t> pedaco = LerPedaco(fim);
-    destino.append(pedaco.data(), pedaco.size());
-  } while (!fim);
-}
-
 void ArquivoTexto::LerInicioDaLinha(std::u16string& destino, std::size_t maximo) {
   ParaLer().LerInicioDaLinha(destino, maximo);
 }
@@ -577,12 +552,6 @@ bool ArquivoTexto::EscreverLinhasInteiras(std::u16string_view texto, bool exigir
 }
 
 void ArquivoTexto::DesfazerLinha() { ParaEscrever().DesfazerLinha(); }
-
-void ArquivoTexto::EscreverLinha(std::u16string_view linha) { EscreverPedaco(linha, true); }
-
-bool ArquivoTexto::EscreverLinhaSeVolta(std::u16string_view linha) {
-  return ParaEscrever().EscreverLinhaSeVolta(linha);
-}
 
 void ArquivoTexto::Fechar() {
   const Modo modo = modo_;

@@ -50,10 +50,6 @@ class ArquivoTexto {
   // the caller's to change until the next read. `fimDaLinha` tells that the
   // piece ends its line (the line end consumed).
   std::span<char16_t> LerPedaco(bool& fimDaLinha);
-  // The next line, its line end consumed.
-  std::u16string LerLinha();
-  // The same into a text the caller keeps, so a loop allocates nothing.
-  void LerLinha(std::u16string& destino);
   // Many lines in one conversion, where the usual lines allow it: the whole
   // lines that come next in what is already read (at most BlocoDeLinhas::kBytes),
   // as a block that carries its own room (BlocoDeLinhas.h). Empty when not
@@ -91,12 +87,6 @@ class ArquivoTexto {
   // from a result that is a regular file, cut back to where the line began.
   // From a pipe what has gone out (whole pieces of 256 KiB or more) cannot come back.
   void DesfazerLinha();
-  // The text in the code page, then CR LF.
-  void EscreverLinha(std::u16string_view linha);
-  // Writes the line only when it would be read back as exactly this text: a
-  // code unit the page cannot hold, or a CR, LF or Ctrl-Z among its bytes,
-  // makes it write nothing and return false.
-  bool EscreverLinhaSeVolta(std::u16string_view linha);
   // Flushes what is buffered (when writing) and closes. A standard stream is
   // flushed and left open for the rest of the process.
   void Fechar();
