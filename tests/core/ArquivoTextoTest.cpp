@@ -1,4 +1,5 @@
 #include "ArquivoTexto.h"
+#include "LinhasCifradas.h"
 #include "PaginaDeCodigo.h"
 
 #include "AmbienteDeTeste.h"
@@ -30,13 +31,34 @@ class ArquivoTextoTeste : public teste::ComPasta {
  protected:
   AmbienteDeTexto ambiente_ = teste::AmbienteCom(65001);
 
-  std::vector<std::u16string> Linhas(const std::string& bytes) {
+  // The lines of `bytes` as the cipher commands read them: whole lines many
+  // at once where the file gives them, through the line pass with a key
+  // that shifts nothing (each line then ends in CR LF and holds no CR or LF
+  // of its own), the rest in pieces. `emBlocos` counts the lines that came
+  // in blocks; `soPedacos` reads every line in pieces.
+  std::vector<std::u16string> Linhas(const std::string& bytes, bool soPedacos = false, std::size_t* emBlocos = nullptr) {
     auto caminho = pasta_ / "entrada.txt";
     Gravar(caminho, bytes);
     ArquivoTexto arquivo(ambiente_);
     arquivo.AbrirLeitura(Texto(caminho));
+    const std::vector<char16_t> chave(BlocoDeLinhas::kUnidadesDaChave, u'\0');
+    std::vector<char16_t> saida(BlocoDeLinhas::kUnidadesDaSaida);
     std::vector<std::u16string> linhas;
-    while (!arquivo.Fim()) linhas.push_back(teste::LerLinhaEmPedacos(arquivo));
+    while (!arquivo.Fim()) {
+      const BlocoDeLinhas bloco = soPedacos ? BlocoDeLinhas{} : arquivo.LerLinhasInteiras();
+      if (bloco.texto.empty()) {
+        linhas.push_back(teste::LerLinhaEmPedacos(arquivo));
+        continue;
+      }
+      const LinhasCifradas r = DescriptografarLinhas(bloco, saida.data(), chave.data());
+      std::u16string_view resto(saida.data(), r.unidades);
+      for (std::size_t fim; (fim = resto.find(u"\r\n")) != std::u16string_view::npos; resto.remove_prefix(fim + 2))
+        linhas.emplace_back(resto.substr(0, fim));
+      EXPECT_TRUE(resto.empty());
+      EXPECT_GT(r.linhas, 0u);
+      if (emBlocos) *emBlocos += r.linhas;
+      arquivo.ConfirmarLinhas();
+    }
     arquivo.Fechar();
     return linhas;
   }
@@ -75,8 +97,18 @@ TEST_F(ArquivoTextoTeste, RegrasDeLeitura) {
       {"CR Ctrl-Z partido", kA64k + "\r\x1a" "b", {kA64kTexto, u"b"}},
       {"linha atravessa pecas", std::string(200000, 'y') + "\n", {std::u16string(200000, u'y')}},
       {"UTF-8 entre pecas", kA64k + "\xC3\xA9\n", {kA64kTexto + u"\u00E9"}},
+      // A lone CR dropped from inside a character: the block of lines stops
+      // before it, and the bytes around it make the character again.
+      {"CR solto dentro de um caractere", "a\nb\xC3\r\xA9\nc\n", {u"a", u"b\u00E9", u"c"}},
+      {"CR solto entre os bytes de um emoji", "\xF0\x9F\r\x98\x80\r\n", {u"\U0001F600"}},
   };
-  for (const auto& caso : casos) EXPECT_EQ(Linhas(caso.bytes), caso.linhas) << caso.nome;
+  std::size_t emBlocos = 0;
+  for (const auto& caso : casos) {
+    EXPECT_EQ(Linhas(caso.bytes, false, &emBlocos), caso.linhas) << caso.nome;
+    EXPECT_EQ(Linhas(caso.bytes, true), caso.linhas) << caso.nome << ", em pedacos";
+  }
+  // Most of the table's lines end where a block may take them.
+  EXPECT_GE(emBlocos, 12u);
 }
 
 TEST_F(ArquivoTextoTeste, TesteDeFimNaoConsomeNada) {
