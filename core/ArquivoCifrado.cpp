@@ -1,11 +1,8 @@
 #include "ArquivoCifrado.h"
 
-#include <algorithm>
-
 #include "ArquivoTexto.h"
 #include "BlocoDeLinhas.h"
 #include "Cifra.h"
-
 #include "LinhasCifradas.h"
 
 #include <memory>
@@ -40,10 +37,10 @@ void Transformar(const std::u16string& original, const std::u16string& resultado
   // Refused before anything is touched; the key itself is never shown.
   if (chave.empty()) throw std::invalid_argument("A chave de criptografia está vazia.");
 
-  // The key and the room for a block's lines as the block says; a piece
-  // takes the key from any of its positions.
-  const ChaveRepetida chaveRepetida(
-      chave, std::max(ArquivoTexto::kMaximoDeUnidadesPorPedaco, BlocoDeLinhas::kUnidadesDaChave));
+  // The key as long as the file's pieces and blocks need it (a piece takes
+  // it from any of its positions), and the room for a block's lines as the
+  // block says.
+  const ChaveRepetida chaveRepetida(chave, ArquivoTexto::kUnidadesDaChave);
   const auto cifrados = std::make_unique_for_overwrite<char16_t[]>(BlocoDeLinhas::kUnidadesDaSaida);
   ArquivoTexto entrada(ambiente);
   entrada.AbrirLeitura(original);

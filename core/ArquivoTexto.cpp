@@ -24,17 +24,15 @@ constexpr std::size_t kSemLimite = static_cast<std::size_t>(-1);
 
 // A line goes through in pieces of at most this many bytes, so memory does
 // not grow with it.
-constexpr std::size_t kBytesPorPedaco = 16 * 1024;
+constexpr std::size_t kBytesPorPedaco = ArquivoTexto::kBytesPorPedaco;
 constexpr std::size_t kUnidadesPorPedaco = kBytesPorPedaco;
 // A piece is decoded in several calls when a CR is dropped or the buffer
-// runs out inside it: no more units than its bytes, with the start of a
-// character carried from the piece before (two units at most), and room
-// for each call to write its bound.
-constexpr std::size_t kCapacidadeDoTexto = kBytesPorPedaco + 4;
-static_assert(kCapacidadeDoTexto <= ArquivoTexto::kMaximoDeUnidadesPorPedaco);
+// runs out inside it.
+constexpr std::size_t kCapacidadeDoTexto = ArquivoTexto::kMaximoDeUnidadesPorPedaco;
+static_assert(kCapacidadeDoTexto >= LeitorDePagina::MaximoDeUnidades(kBytesPorPedaco) + 3);
 // Whole lines are read at most this many bytes at a time, and written at
 // most twice as many units (every line may gain a CR).
-constexpr std::size_t kBytesPorBloco = 16 * 1024;
+constexpr std::size_t kBytesPorBloco = BlocoDeLinhas::kBytes;
 static_assert(LeitorDePagina::MaximoDeUnidades(kBytesPorBloco) <= BlocoDeLinhas::kMaximoDeUnidades);
 // The written bytes go out at 256 KiB; room for one more encoded piece and a
 // line end, or for a block of lines, beyond that.
@@ -304,7 +302,6 @@ class ArquivoTexto::Escrita {
   bool EscreverPedacoSeVolta(std::u16string_view texto, bool fimDaLinha);
   bool EscreverLinhasInteiras(std::u16string_view texto, bool exigirVolta);
   void DesfazerLinha();
-  bool EscreverLinhaSeVolta(std::u16string_view linha);
   int Pagina() const { return pagina ? pagina->Numero() : 0; }
 
  private:
@@ -341,11 +338,11 @@ class ArquivoTexto::Escrita {
     return volta;
   }
 
-  // CR LF ends the line; the next begins here.
+  // The written end ends the line; the next begins here.
   void Terminar() {
-    Reservar(2);
-    saida[usados++] = '\r';
-    saida[usados++] = '\n';
+    Reservar(sizeof linhas::kFimEscrito);
+    std::memcpy(saida.get() + usados, linhas::kFimEscrito, sizeof linhas::kFimEscrito);
+    usados += sizeof linhas::kFimEscrito;
     ComecarLinha();
   }
 
@@ -488,15 +485,6 @@ void ArquivoTexto::Escrita::DesfazerLinha() {
   Desfazer();
 }
 
-bool ArquivoTexto::Escrita::EscreverLinhaSeVolta(std::u16string_view linha) {
-  if (!CodificarTudo(linha, true)) {
-    Desfazer();
-    return false;
-  }
-  Terminar();
-  return true;
-}
-
 // ---------------------------------------------------------------------------
 // The front: which half is open, and the codes for the wrong one.
 
@@ -546,21 +534,6 @@ BlocoDeLinhas ArquivoTexto::LerLinhasInteiras() { return ParaLer().LerLinhasInte
 
 void ArquivoTexto::ConfirmarLinhas() { ParaLer().ConfirmarLinhas(); }
 
-std::u16string ArquivoTexto::LerLinha() {
-  std::u16string linha;
-  LerLinha(linha);
-  return linha;
-}
-
-void ArquivoTexto::LerLinha(std::u16string& destino) {
-  destino.clear();
-  bool fim = false;
-  do {
-    std::span<char16_t> pedaco = LerPedaco(fim);
-    destino.append(pedaco.data(), pedaco.size());
-  } while (!fim);
-}
-
 void ArquivoTexto::LerInicioDaLinha(std::u16string& destino, std::size_t maximo) {
   ParaLer().LerInicioDaLinha(destino, maximo);
 }
@@ -580,12 +553,6 @@ bool ArquivoTexto::EscreverLinhasInteiras(std::u16string_view texto, bool exigir
 }
 
 void ArquivoTexto::DesfazerLinha() { ParaEscrever().DesfazerLinha(); }
-
-void ArquivoTexto::EscreverLinha(std::u16string_view linha) { EscreverPedaco(linha, true); }
-
-bool ArquivoTexto::EscreverLinhaSeVolta(std::u16string_view linha) {
-  return ParaEscrever().EscreverLinhaSeVolta(linha);
-}
 
 void ArquivoTexto::Fechar() {
   const Modo modo = modo_;

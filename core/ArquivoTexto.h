@@ -17,8 +17,17 @@ namespace drelvano {
 
 class ArquivoTexto {
  public:
-  // The most code units a piece read by LerPedaco holds.
-  static constexpr std::size_t kMaximoDeUnidadesPorPedaco = 16 * 1024 + 4;
+  // The most bytes of a line in a piece read by LerPedaco.
+  static constexpr std::size_t kBytesPorPedaco = BlocoDeLinhas::kBytes;
+  // The most code units a piece read by LerPedaco holds: no more than its
+  // bytes, with the start of a character carried from the piece before (two
+  // units at most), and room for each decoding call to write its bound.
+  static constexpr std::size_t kMaximoDeUnidadesPorPedaco = kBytesPorPedaco + 4;
+  // The units of a key, laid out from its first on, that a cipher needs to
+  // go over a piece or a block of lines from this file.
+  static constexpr std::size_t kUnidadesDaChave = kMaximoDeUnidadesPorPedaco > BlocoDeLinhas::kUnidadesDaChave
+                                                      ? kMaximoDeUnidadesPorPedaco
+                                                      : BlocoDeLinhas::kUnidadesDaChave;
 
   explicit ArquivoTexto(const AmbienteDeTexto& ambiente);
   ~ArquivoTexto();  // closes quietly, without flushing failures
@@ -35,17 +44,13 @@ class ArquivoTexto {
   // True when no byte is left or the next byte is Ctrl-Z; consumes nothing.
   bool Fim();
   // The next piece of the line being read, or of the next line once a piece
-  // ended the one before: at most 16 KiB of its bytes, so that a line of any
+  // ended the one before: at most kBytesPorPedaco of its bytes, so that a line of any
   // length goes through in memory that does not grow with it. The text is
   // the caller's to change until the next read. `fimDaLinha` tells that the
   // piece ends its line (the line end consumed).
   std::span<char16_t> LerPedaco(bool& fimDaLinha);
-  // The next line, its line end consumed.
-  std::u16string LerLinha();
-  // The same into a text the caller keeps, so a loop allocates nothing.
-  void LerLinha(std::u16string& destino);
   // Many lines in one conversion, where the usual lines allow it: the whole
-  // lines that come next in what is already read (at most 16 KiB of bytes),
+  // lines that come next in what is already read (at most BlocoDeLinhas::kBytes),
   // as a block that carries its own room (BlocoDeLinhas.h). Empty when not
   // at the start of a line, or when the next line is not whole there, is
   // longer, or holds a Ctrl-Z: LerPedaco then takes it. The lines stay
@@ -81,12 +86,6 @@ class ArquivoTexto {
   // from a result that is a regular file, cut back to where the line began.
   // From a pipe what has gone out (whole pieces of 256 KiB or more) cannot come back.
   void DesfazerLinha();
-  // The text in the code page, then CR LF.
-  void EscreverLinha(std::u16string_view linha);
-  // Writes the line only when it would be read back as exactly this text: a
-  // code unit the page cannot hold, or a CR, LF or Ctrl-Z among its bytes,
-  // makes it write nothing and return false.
-  bool EscreverLinhaSeVolta(std::u16string_view linha);
   // Flushes what is buffered (when writing) and closes. A standard stream is
   // flushed and left open for the rest of the process.
   void Fechar();

@@ -8,27 +8,12 @@
 
 namespace drelvano {
 
-// Which way the cipher goes: the file commands and the line pass of every
-// level of vectors say it with this one type.
-enum class Sentido { Cifrar, Decifrar };
-
-// What a run of whole lines became.
-struct LinhasCifradas {
-  std::size_t unidades = 0;  // written
-  std::size_t linhas = 0;
-  bool controle = false;  // a shifted unit below U+0020, which may end a line
-};
-
-// Units the pass may read after the text and after the key's units, and
-// write after what it gives: no more than a block has room for.
-inline constexpr std::size_t kFolgaDasLinhas = 32;
-static_assert(kFolgaDasLinhas <= BlocoDeLinhas::kFolga);
-
 // Shifts each line of the block (every line ends in LF or CR LF, a CR
 // elsewhere belongs to no line and is dropped) with the key from its start,
 // and writes it at `v` followed by CR LF: `v` has the block's
 // kUnidadesDaSaida units of room, `chave` is the key laid out for its
-// kUnidadesDaChave.
+// kUnidadesDaChave. The pass may read up to the block's kFolga units after
+// the text and after the key's units, and write as many after what it gives.
 LinhasCifradas CriptografarLinhas(const BlocoDeLinhas& bloco, char16_t* v, const char16_t* chave);
 LinhasCifradas DescriptografarLinhas(const BlocoDeLinhas& bloco, char16_t* v, const char16_t* chave);
 

@@ -14,19 +14,25 @@ namespace {
 constexpr const char* kNomeDaConfiguracao = "PaginaDeCodigo";
 constexpr int kUtf8 = 65001;
 
-// The Windows code pages supported: UTF-8 and pages of one byte per
-// character; pages that compose or decompose characters (1255, 1258) are left
-// out, as their bytes do not map one to one.
-constexpr int kPaginas[] = {
-    65001, 1250,  1251,  1252,  1253,  1254,  1256,  1257,  28591, 28592, 28593, 28594, 28595, 28596,
-    28597, 28598, 28599, 28603, 28605, 437,   850,   852,   860,   863,   865,   866,   20866, 21866,
+// The code pages supported, one row each: UTF-8 (the program's own
+// transcoder) and pages of one byte per character; pages that compose or
+// decompose characters (1255, 1258) are left out, as their bytes do not map
+// one to one.
+constexpr PaginaSuportada kPaginas[] = {
+    {65001, "UTF-8"},       {1250, "CP1250"},       {1251, "CP1251"},       {1252, "CP1252"},
+    {1253, "CP1253"},       {1254, "CP1254"},       {1256, "CP1256"},       {1257, "CP1257"},
+    {28591, "ISO-8859-1"},  {28592, "ISO-8859-2"},  {28593, "ISO-8859-3"},  {28594, "ISO-8859-4"},
+    {28595, "ISO-8859-5"},  {28596, "ISO-8859-6"},  {28597, "ISO-8859-7"},  {28598, "ISO-8859-8"},
+    {28599, "ISO-8859-9"},  {28603, "ISO-8859-13"}, {28605, "ISO-8859-15"}, {437, "IBM437"},
+    {850, "IBM850"},        {852, "IBM852"},        {860, "IBM860"},        {863, "IBM863"},
+    {865, "IBM865"},        {866, "IBM866"},        {20866, "KOI8-R"},      {21866, "KOI8-U"},
 };
 
 std::string ListaDePaginas() {
   std::string lista;
-  for (int p : kPaginas) {
+  for (const PaginaSuportada& p : kPaginas) {
     if (!lista.empty()) lista += ", ";
-    lista += std::to_string(p);
+    lista += std::to_string(p.numero);
   }
   return lista;
 }
@@ -41,8 +47,8 @@ bool EhSubstitutoBaixo(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 class PaginaDeUmByte final : public ConversorDePagina {
  public:
-  explicit PaginaDeUmByte(int numero)
-      : ConversorDePagina(numero), sistema_(numero), codificacao_(std::make_unique<std::uint16_t[]>(65536)) {
+  explicit PaginaDeUmByte(const PaginaSuportada& pagina)
+      : ConversorDePagina(pagina.numero), sistema_(pagina), codificacao_(std::make_unique<std::uint16_t[]>(65536)) {
     sistema_.PreencherLeitura(decodificacao_);
     std::fill_n(codificacao_.get(), 65536, kPendente);
     todosReversiveis_ = true;
@@ -294,14 +300,14 @@ bool ConversorDePagina::Codificar(std::u16string_view texto, std::string& destin
   return escritor->Exato();
 }
 
-std::span<const int> PaginasSuportadas() { return kPaginas; }
+std::span<const PaginaSuportada> PaginasSuportadas() { return kPaginas; }
 
 std::shared_ptr<ConversorDePagina> CriarConversor(int numero) {
-  for (int p : kPaginas) {
-    if (p != numero) continue;
+  for (const PaginaSuportada& p : kPaginas) {
+    if (p.numero != numero) continue;
     if (numero == kUtf8) return std::make_shared<PaginaUtf8>();
     try {
-      return std::make_shared<PaginaDeUmByte>(numero);
+      return std::make_shared<PaginaDeUmByte>(p);
     } catch (const PaginaIndisponivel&) {
       throw ErroDePaginaDeCodigo("A página de código " + std::to_string(numero) + " da configuração " +
                                  kNomeDaConfiguracao + " não está disponível neste sistema.");

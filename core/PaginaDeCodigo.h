@@ -100,9 +100,9 @@ class ConversorDePagina {
   int numero_;
 };
 
-// The Windows numbers of the supported pages, UTF-8 first: the one list,
-// which each system's converter is asked for by number.
-std::span<const int> PaginasSuportadas();
+// The supported pages, UTF-8 first: the one table, whose rows are handed
+// to the system's converter (PaginaDoSistema) as they are.
+std::span<const PaginaSuportada> PaginasSuportadas();
 
 // A converter for a Windows code-page number; throws ErroDePaginaDeCodigo,
 // naming the setting PaginaDeCodigo, when the number is not supported here.

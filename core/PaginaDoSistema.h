@@ -25,13 +25,21 @@ class PaginaIndisponivel : public std::runtime_error {
   int numero;
 };
 
+// A code page the program supports: its Windows number and the name the
+// system's converter knows it by. POSIX asks iconv by the name; Windows asks
+// by the number, which is its own name for the page.
+struct PaginaSuportada {
+  int numero;
+  const char* nomeNoSistema;
+};
+
 // One single-byte code page as the system's own converter has it (iconv on
 // POSIX, MultiByteToWideChar and WideCharToMultiByte on Windows), from which
 // the tables of the page are filled once.
 class PaginaDoSistema {
  public:
   // Throws PaginaIndisponivel when the system has no such page.
-  explicit PaginaDoSistema(int numero);
+  explicit PaginaDoSistema(const PaginaSuportada& pagina);
   ~PaginaDoSistema();
   PaginaDoSistema(const PaginaDoSistema&) = delete;
   PaginaDoSistema& operator=(const PaginaDoSistema&) = delete;

@@ -28,6 +28,15 @@ constexpr bool EhMarca(unsigned c) {
   return c <= kCtrlZ && ((kMarcas >> c) & 1u) != 0;
 }
 
+// The marks a block of whole lines can hold: a Ctrl-Z may end the input,
+// so no block holds one (BytesDeLinhasInteiras stops before it).
+constexpr unsigned char kMarcasDoBloco[] = {kLf, kCr};
+constexpr bool EhMarcaDoBloco(unsigned c) { return c == kMarcasDoBloco[0] || c == kMarcasDoBloco[1]; }
+
+// The end every written line gets, whatever ended it when read.
+constexpr char kFimEscrito[] = {static_cast<char>(kCr), static_cast<char>(kLf)};
+constexpr char16_t kFimEscritoUtf16[] = {kCr, kLf};
+
 // What comes after a mark when it is no unit: the input ends there, or the
 // next unit is not read yet.
 constexpr int kFimDaEntrada = -1;
@@ -53,6 +62,31 @@ constexpr Marca DecidirMarca(unsigned marca, int seguinte) {
   if (seguinte == kAindaNaoLido) return {Efeito::Espera, 1};
   return {Efeito::Some, 1};
 }
+
+// The table of DecidirMarca, pinned: every mark before a unit, before the
+// end of the input and before what is not read yet.
+static_assert(DecidirMarca(kLf, kLf).efeito == Efeito::Termina && DecidirMarca(kLf, kLf).unidades == 1);
+static_assert(DecidirMarca(kLf, kCr).efeito == Efeito::Termina && DecidirMarca(kLf, 'a').unidades == 1);
+static_assert(DecidirMarca(kLf, kFimDaEntrada).efeito == Efeito::Termina);
+static_assert(DecidirMarca(kLf, kAindaNaoLido).efeito == Efeito::Termina);
+static_assert(DecidirMarca(kCtrlZ, kLf).efeito == Efeito::Termina && DecidirMarca(kCtrlZ, kLf).unidades == 1);
+static_assert(DecidirMarca(kCtrlZ, kAindaNaoLido).efeito == Efeito::Termina);
+static_assert(DecidirMarca(kCtrlZ, kFimDaEntrada).unidades == 1);
+static_assert(DecidirMarca(kCr, kLf).efeito == Efeito::Termina && DecidirMarca(kCr, kLf).unidades == 2);
+static_assert(DecidirMarca(kCr, kFimDaEntrada).efeito == Efeito::Termina &&
+              DecidirMarca(kCr, kFimDaEntrada).unidades == 1);
+static_assert(DecidirMarca(kCr, kAindaNaoLido).efeito == Efeito::Espera &&
+              DecidirMarca(kCr, kAindaNaoLido).unidades == 1);
+static_assert(DecidirMarca(kCr, kCr).efeito == Efeito::Some && DecidirMarca(kCr, kCr).unidades == 1);
+static_assert(DecidirMarca(kCr, kCtrlZ).efeito == Efeito::Some);
+static_assert(DecidirMarca(kCr, 'a').efeito == Efeito::Some && DecidirMarca(kCr, 0).efeito == Efeito::Some);
+static_assert(DecidirMarca(kCr, 0xFFFF).efeito == Efeito::Some);
+// The written end reads back as one line end, the whole of it.
+static_assert(DecidirMarca(static_cast<unsigned char>(kFimEscrito[0]), static_cast<unsigned char>(kFimEscrito[1])).unidades ==
+              sizeof kFimEscrito);
+static_assert(kFimEscritoUtf16[0] == static_cast<unsigned char>(kFimEscrito[0]) &&
+              kFimEscritoUtf16[1] == static_cast<unsigned char>(kFimEscrito[1]));
+static_assert(EhMarcaDoBloco(kLf) && EhMarcaDoBloco(kCr) && !EhMarcaDoBloco(kCtrlZ) && EhMarca(kCtrlZ));
 
 // A Ctrl-Z at the start of a line ends the input: no line is there.
 constexpr bool AcabaAEntrada(unsigned primeiro) { return primeiro == kCtrlZ; }

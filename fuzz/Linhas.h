@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <vector>
 
 namespace drelvano::fuzz {
@@ -214,7 +215,11 @@ inline std::vector<LinhaLida> LerLinhas(const std::filesystem::path& caminho, in
   std::vector<LinhaLida> linhas;
   while (!arquivo.Fim()) {
     LinhaLida l;
-    arquivo.LerLinha(l.texto);
+    bool fim = false;
+    do {
+      const std::span<char16_t> pedaco = arquivo.LerPedaco(fim);
+      l.texto.append(pedaco.data(), pedaco.size());
+    } while (!fim);
     l.exata = arquivo.UltimaLinhaExata();
     linhas.push_back(std::move(l));
   }

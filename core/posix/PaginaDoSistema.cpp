@@ -31,17 +31,6 @@ constexpr const char* kUtf16 = std::endian::native == std::endian::little ? "UTF
 
 [[noreturn]] void Indisponivel(int numero) { throw PaginaIndisponivel(numero); }
 
-// The iconv name of a Windows single-byte page, by the rule of each family;
-// which pages are supported is the caller's list.
-std::string NomeDaPagina(int numero) {
-  if (numero >= 1250 && numero <= 1258) return "CP" + std::to_string(numero);
-  if (numero >= 28591 && numero <= 28606) return "ISO-8859-" + std::to_string(numero - 28590);
-  if (numero >= 437 && numero <= 869) return "IBM" + std::to_string(numero);
-  if (numero == 20866) return "KOI8-R";
-  if (numero == 21866) return "KOI8-U";
-  Indisponivel(numero);
-}
-
 // RAII for an iconv descriptor.
 class Iconv {
  public:
@@ -130,7 +119,9 @@ struct PaginaDoSistema::Estado {
   Iconv aproximado;
 };
 
-PaginaDoSistema::PaginaDoSistema(int numero) : estado_(std::make_unique<Estado>(NomeDaPagina(numero), numero)) {}
+// iconv knows the page by the table's name for it.
+PaginaDoSistema::PaginaDoSistema(const PaginaSuportada& pagina)
+    : estado_(std::make_unique<Estado>(pagina.nomeNoSistema, pagina.numero)) {}
 
 PaginaDoSistema::~PaginaDoSistema() = default;
 

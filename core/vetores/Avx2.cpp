@@ -121,16 +121,18 @@ inline unsigned Bits(__m256i a, __m256i b) {
 }
 
 inline __m256i Marcas(__m256i x) {
-  return _mm256_or_si256(_mm256_cmpeq_epi16(x, _mm256_set1_epi16(linhas::kLf)),
-                         _mm256_cmpeq_epi16(x, _mm256_set1_epi16(linhas::kCr)));
+  return _mm256_or_si256(_mm256_cmpeq_epi16(x, _mm256_set1_epi16(linhas::kMarcasDoBloco[0])),
+                         _mm256_cmpeq_epi16(x, _mm256_set1_epi16(linhas::kMarcasDoBloco[1])));
 }
 
 inline __m256i Baixos(__m256i y) {
   return _mm256_cmpeq_epi16(_mm256_subs_epu16(y, _mm256_set1_epi16(0x1F)), _mm256_setzero_si256());
 }
 
+// Its reach beyond the text, the key and what it writes: within the block's slack.
+static_assert(32 <= BlocoDeLinhas::kFolga);
 template <Sentido S>
-ResultadoDasLinhas LinhasAvx2(const char16_t* u, std::size_t n, char16_t* v, const char16_t* chave) {
+LinhasCifradas LinhasAvx2(const char16_t* u, std::size_t n, char16_t* v, const char16_t* chave) {
   Cursor c(u, n, v);
   __m256i controles = _mm256_setzero_si256();
   unsigned controlesAntesDoFim = 0;

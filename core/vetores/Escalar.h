@@ -9,7 +9,6 @@
 // level's code to another. For the same reason no standard template is
 // instantiated here on types of ours that the units could share.
 
-#include "LinhasCifradas.h"
 #include "Nucleos.h"
 #include "RegrasDeLinha.h"
 
@@ -178,20 +177,18 @@ struct Cursor {
   }
 
   // At a LF or a CR, as the line ends say: a line that ends is written with
-  // CR LF and the key starts over; a CR dropped is not written, the key goes on.
+  // the written end and the key starts over; a CR dropped is not written, the key goes on.
   void Marca() {
     const linhas::Marca m = linhas::DecidirMarca(*p, p[1]);  // a CR is never the text's last unit
     p += m.unidades;
     if (m.efeito == linhas::Efeito::Termina) {
-      o[0] = u'\r';
-      o[1] = u'\n';
-      o += 2;
+      for (const char16_t u : linhas::kFimEscritoUtf16) *o++ = u;
       k = 0;
       ++r.linhas;
     }
   }
 
-  ResultadoDasLinhas Resultado() {
+  LinhasCifradas Resultado() {
     r.unidades = static_cast<std::size_t>(o - inicio);
     return r;
   }
@@ -201,7 +198,7 @@ struct Cursor {
   char16_t* o;
   char16_t* const inicio;
   std::size_t k = 0;  // the key's position in the line
-  ResultadoDasLinhas r{};
+  LinhasCifradas r{};
 };
 
 template <Sentido S>

@@ -9,18 +9,12 @@
 // Plain types only across the table: what a unit built for AVX2 makes must
 // never be taken for the same thing made for SSE2.
 
+#include "BlocoDeLinhas.h"
 #include "Vetores.h"
 
 #include <cstddef>
 
 namespace drelvano::vetores {
-
-// What a run of whole lines became under the cipher (LinhasCifradas.h).
-struct ResultadoDasLinhas {
-  std::size_t unidades;  // written
-  std::size_t linhas;
-  bool controle;  // a shifted unit below U+0020, which may end a line
-};
 
 struct Nucleos {
   Vetores nivel;
@@ -37,8 +31,8 @@ struct Nucleos {
 
   // The cipher's shift over n units of whole lines (LinhasCifradas.h says
   // what they hold and what may be read and written beyond them).
-  ResultadoDasLinhas (*criptografarLinhas)(const char16_t* u, std::size_t n, char16_t* v, const char16_t* chave);
-  ResultadoDasLinhas (*descriptografarLinhas)(const char16_t* u, std::size_t n, char16_t* v, const char16_t* chave);
+  LinhasCifradas (*criptografarLinhas)(const char16_t* u, std::size_t n, char16_t* v, const char16_t* chave);
+  LinhasCifradas (*descriptografarLinhas)(const char16_t* u, std::size_t n, char16_t* v, const char16_t* chave);
 
   // A single-byte page whose bytes below 0x80 read as themselves (and, with
   // `latin1`, A0..FF too): reads bytes of s[0..n) into d, the page's

@@ -11,11 +11,11 @@ namespace drelvano::vetores {
 namespace {
 
 template <Sentido S>
-ResultadoDasLinhas Linhas(const char16_t* u, std::size_t n, char16_t* v, const char16_t* chave) {
+LinhasCifradas Linhas(const char16_t* u, std::size_t n, char16_t* v, const char16_t* chave) {
   Cursor c(u, n, v);
   while (c.p < c.fim) {
     const char16_t x = *c.p;
-    if (x == linhas::kLf || x == linhas::kCr) {  // a block of lines holds no Ctrl-Z
+    if (linhas::EhMarcaDoBloco(x)) {
       c.Marca();
       continue;
     }

@@ -285,10 +285,12 @@ std::size_t CodificarUtf8(const char16_t* t, std::size_t n, std::size_t i, char*
 
 // Sixteen units at a time, read beyond a line end too (the text is followed
 // by readable units): what lies beyond is written over.
+// Its reach beyond the text, the key and what it writes: within the block's slack.
+static_assert(16 <= BlocoDeLinhas::kFolga);
 template <Sentido S>
-ResultadoDasLinhas Linhas(const char16_t* u, std::size_t n, char16_t* v, const char16_t* chave) {
+LinhasCifradas Linhas(const char16_t* u, std::size_t n, char16_t* v, const char16_t* chave) {
   Cursor c(u, n, v);
-  const __m128i lf = _mm_set1_epi16(linhas::kLf), cr = _mm_set1_epi16(linhas::kCr);
+  const __m128i lf = _mm_set1_epi16(linhas::kMarcasDoBloco[0]), cr = _mm_set1_epi16(linhas::kMarcasDoBloco[1]);
   const __m128i abaixoDeEspaco = _mm_set1_epi16(0x1F), zero = _mm_setzero_si128();
   auto marcas = [&](__m128i x) { return _mm_or_si128(_mm_cmpeq_epi16(x, lf), _mm_cmpeq_epi16(x, cr)); };
   auto baixos = [&](__m128i y) { return _mm_cmpeq_epi16(_mm_subs_epu16(y, abaixoDeEspaco), zero); };
@@ -412,8 +414,8 @@ inline const char* ProximaMarca(const char* p, const char* fim) {
 }
 
 // The table of a level whose only runs of its own are `Runs`, and its lines.
-template <class Runs, ResultadoDasLinhas (*Cifrar)(const char16_t*, std::size_t, char16_t*, const char16_t*),
-          ResultadoDasLinhas (*Decifrar)(const char16_t*, std::size_t, char16_t*, const char16_t*)>
+template <class Runs, LinhasCifradas (*Cifrar)(const char16_t*, std::size_t, char16_t*, const char16_t*),
+          LinhasCifradas (*Decifrar)(const char16_t*, std::size_t, char16_t*, const char16_t*)>
 constexpr Nucleos NucleosSse2(Vetores nivel) {
   return {
       .nivel = nivel,

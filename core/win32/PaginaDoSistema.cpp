@@ -13,7 +13,9 @@ struct PaginaDoSistema::Estado {
   UINT numero;
 };
 
-PaginaDoSistema::PaginaDoSistema(int numero) {
+// The system knows the page by its number.
+PaginaDoSistema::PaginaDoSistema(const PaginaSuportada& suportada) {
+  const int numero = suportada.numero;
   const UINT pagina = static_cast<UINT>(numero);
   CPINFO info{};
   if (numero <= 0 || !::IsValidCodePage(pagina) || !::GetCPInfo(pagina, &info) || info.MaxCharSize != 1)

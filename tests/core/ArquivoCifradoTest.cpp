@@ -10,6 +10,7 @@
 #include "AmbienteDeTeste.h"
 #include "Arquivos.h"
 #include "AvisosGravados.h"
+#include "LinhasDoArquivo.h"
 
 #include <gtest/gtest.h>
 
@@ -199,10 +200,10 @@ LinhaALinha UmaAUma(bool cifrar, const std::filesystem::path& original, const Am
   LinhaALinha r;
   std::u16string linha;
   for (std::size_t numero = 1; !entrada.Fim(); ++numero) {
-    entrada.LerLinha(linha);
+    teste::LerLinhaEmPedacos(entrada, linha);
     if (!cifrar) {
-      saida.EscreverLinha(DescriptografarTexto(linha, kChave));
-    } else if (!entrada.UltimaLinhaExata() || !saida.EscreverLinhaSeVolta(CriptografarTexto(linha, kChave))) {
+      saida.EscreverPedaco(DescriptografarTexto(linha, kChave), true);
+    } else if (!entrada.UltimaLinhaExata() || !teste::EscreverLinhaQueVolta(saida, CriptografarTexto(linha, kChave))) {
       r.recusada = numero;
       break;
     }

@@ -1,9 +1,11 @@
 #include "ArquivoTexto.h"
+#include "LinhasCifradas.h"
 #include "PaginaDeCodigo.h"
 
 #include "AmbienteDeTeste.h"
 #include "Arquivos.h"
 #include "Esperar.h"
+#include "LinhasDoArquivo.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +31,34 @@ class ArquivoTextoTeste : public teste::ComPasta {
  protected:
   AmbienteDeTexto ambiente_ = teste::AmbienteCom(65001);
 
-  std::vector<std::u16string> Linhas(const std::string& bytes) {
+  // The lines of `bytes` as the cipher commands read them: whole lines many
+  // at once where the file gives them, through the line pass with a key
+  // that shifts nothing (each line then ends in CR LF and holds no CR or LF
+  // of its own), the rest in pieces. `emBlocos` counts the lines that came
+  // in blocks; `soPedacos` reads every line in pieces.
+  std::vector<std::u16string> Linhas(const std::string& bytes, bool soPedacos = false, std::size_t* emBlocos = nullptr) {
     auto caminho = pasta_ / "entrada.txt";
     Gravar(caminho, bytes);
     ArquivoTexto arquivo(ambiente_);
     arquivo.AbrirLeitura(Texto(caminho));
+    const std::vector<char16_t> chave(BlocoDeLinhas::kUnidadesDaChave, u'\0');
+    std::vector<char16_t> saida(BlocoDeLinhas::kUnidadesDaSaida);
     std::vector<std::u16string> linhas;
-    while (!arquivo.Fim()) linhas.push_back(arquivo.LerLinha());
+    while (!arquivo.Fim()) {
+      const BlocoDeLinhas bloco = soPedacos ? BlocoDeLinhas{} : arquivo.LerLinhasInteiras();
+      if (bloco.texto.empty()) {
+        linhas.push_back(teste::LerLinhaEmPedacos(arquivo));
+        continue;
+      }
+      const LinhasCifradas r = DescriptografarLinhas(bloco, saida.data(), chave.data());
+      std::u16string_view resto(saida.data(), r.unidades);
+      for (std::size_t fim; (fim = resto.find(u"\r\n")) != std::u16string_view::npos; resto.remove_prefix(fim + 2))
+        linhas.emplace_back(resto.substr(0, fim));
+      EXPECT_TRUE(resto.empty());
+      EXPECT_GT(r.linhas, 0u);
+      if (emBlocos) *emBlocos += r.linhas;
+      arquivo.ConfirmarLinhas();
+    }
     arquivo.Fechar();
     return linhas;
   }
@@ -74,8 +97,18 @@ TEST_F(ArquivoTextoTeste, RegrasDeLeitura) {
       {"CR Ctrl-Z partido", kA64k + "\r\x1a" "b", {kA64kTexto, u"b"}},
       {"linha atravessa pecas", std::string(200000, 'y') + "\n", {std::u16string(200000, u'y')}},
       {"UTF-8 entre pecas", kA64k + "\xC3\xA9\n", {kA64kTexto + u"\u00E9"}},
+      // A lone CR dropped from inside a character: the block of lines stops
+      // before it, and the bytes around it make the character again.
+      {"CR solto dentro de um caractere", "a\nb\xC3\r\xA9\nc\n", {u"a", u"b\u00E9", u"c"}},
+      {"CR solto entre os bytes de um emoji", "\xF0\x9F\r\x98\x80\r\n", {u"\U0001F600"}},
   };
-  for (const auto& caso : casos) EXPECT_EQ(Linhas(caso.bytes), caso.linhas) << caso.nome;
+  std::size_t emBlocos = 0;
+  for (const auto& caso : casos) {
+    EXPECT_EQ(Linhas(caso.bytes, false, &emBlocos), caso.linhas) << caso.nome;
+    EXPECT_EQ(Linhas(caso.bytes, true), caso.linhas) << caso.nome << ", em pedacos";
+  }
+  // Most of the table's lines end where a block may take them.
+  EXPECT_GE(emBlocos, 12u);
 }
 
 TEST_F(ArquivoTextoTeste, TesteDeFimNaoConsomeNada) {
@@ -85,7 +118,7 @@ TEST_F(ArquivoTextoTeste, TesteDeFimNaoConsomeNada) {
   arquivo.AbrirLeitura(Texto(caminho));
   EXPECT_FALSE(arquivo.Fim());
   EXPECT_FALSE(arquivo.Fim());
-  EXPECT_EQ(arquivo.LerLinha(), u"ab");
+  EXPECT_EQ(teste::LerLinhaEmPedacos(arquivo), u"ab");
   EXPECT_TRUE(arquivo.Fim());
   EXPECT_TRUE(arquivo.Fim());
 }
@@ -96,9 +129,9 @@ TEST_F(ArquivoTextoTeste, EscritaTerminaCadaLinhaComCrLf) {
   ArquivoTexto arquivo(ambiente_);
   arquivo.AbrirEscrita(Texto(caminho));
   EXPECT_EQ(Conteudo(caminho), "");  // emptied at once
-  arquivo.EscreverLinha(u"ab");
-  arquivo.EscreverLinha(u"");
-  arquivo.EscreverLinha(u"\u00E9\U0001F600");
+  arquivo.EscreverPedaco(u"ab", true);
+  arquivo.EscreverPedaco(u"", true);
+  arquivo.EscreverPedaco(u"\u00E9\U0001F600", true);
   arquivo.Fechar();
   EXPECT_EQ(Conteudo(caminho), "ab\r\n\r\n\xC3\xA9\xF0\x9F\x98\x80\r\n");
 
@@ -115,10 +148,10 @@ TEST_F(ArquivoTextoTeste, EscritaGrandeSaiInteira) {
     arquivo.AbrirEscrita(Texto(caminho));
     for (int i = 0; i < 20000; ++i) {
       std::u16string linha(static_cast<std::size_t>(i % 97), static_cast<char16_t>(u'a' + i % 26));
-      arquivo.EscreverLinha(linha);
+      arquivo.EscreverPedaco(linha, true);
       esperado += std::string(linha.begin(), linha.end()) + "\r\n";
     }
-    arquivo.EscreverLinha(std::u16string(300000, u'z'));
+    arquivo.EscreverPedaco(std::u16string(300000, u'z'), true);
     esperado += std::string(300000, 'z') + "\r\n";
     arquivo.Fechar();
   }
@@ -130,9 +163,9 @@ TEST_F(ArquivoTextoTeste, EscreverSeVoltaRecusaSemEscreverNada) {
   ArquivoTexto arquivo(ambiente_);
   arquivo.AbrirEscrita(Texto(caminho));
   EXPECT_EQ(arquivo.PaginaDeCodigo(), 65001);
-  EXPECT_TRUE(arquivo.EscreverLinhaSeVolta(u"ok \U0001F600"));
-  for (std::u16string ruim : {u"a\rb", u"a\nb", u"a\x1a" "b", u"a\xD800"}) EXPECT_FALSE(arquivo.EscreverLinhaSeVolta(ruim));
-  EXPECT_TRUE(arquivo.EscreverLinhaSeVolta(u"fim"));
+  EXPECT_TRUE(teste::EscreverLinhaQueVolta(arquivo, u"ok \U0001F600"));
+  for (std::u16string ruim : {u"a\rb", u"a\nb", u"a\x1a" "b", u"a\xD800"}) EXPECT_FALSE(teste::EscreverLinhaQueVolta(arquivo, ruim));
+  EXPECT_TRUE(teste::EscreverLinhaQueVolta(arquivo, u"fim"));
   arquivo.Fechar();
   EXPECT_EQ(arquivo.PaginaDeCodigo(), 0);
   EXPECT_EQ(Conteudo(caminho), "ok \xF0\x9F\x98\x80\r\nfim\r\n");
@@ -143,21 +176,21 @@ TEST_F(ArquivoTextoTeste, LinhaExataDizSeOsBytesVoltam) {
   Gravar(caminho, "boa \xC3\xA9\nruim \xC3(\n");
   ArquivoTexto arquivo(ambiente_);
   arquivo.AbrirLeitura(Texto(caminho));
-  EXPECT_EQ(arquivo.LerLinha(), u"boa \u00E9");
+  EXPECT_EQ(teste::LerLinhaEmPedacos(arquivo), u"boa \u00E9");
   EXPECT_TRUE(arquivo.UltimaLinhaExata());
-  EXPECT_EQ(arquivo.LerLinha(), u"ruim \uFFFD(");
+  EXPECT_EQ(teste::LerLinhaEmPedacos(arquivo), u"ruim \uFFFD(");
   EXPECT_FALSE(arquivo.UltimaLinhaExata());
 }
 
 TEST_F(ArquivoTextoTeste, UsoForaDoEstadoCerto) {
   ArquivoTexto arquivo(ambiente_);
   EXPECT_EQ(CodigoDe([&] { arquivo.Fim(); }), 103);
-  EXPECT_EQ(CodigoDe([&] { arquivo.EscreverLinha(u"x"); }), 103);
+  EXPECT_EQ(CodigoDe([&] { arquivo.EscreverPedaco(u"x", true); }), 103);
   EXPECT_EQ(CodigoDe([&] { arquivo.Fechar(); }), 0);
   arquivo.AbrirEscrita(Texto(pasta_ / "f.txt"));
-  EXPECT_EQ(CodigoDe([&] { arquivo.LerLinha(); }), 104);
+  EXPECT_EQ(CodigoDe([&] { teste::LerLinhaEmPedacos(arquivo); }), 104);
   arquivo.AbrirLeitura(Texto(pasta_ / "f.txt"));  // closes the writer first
-  EXPECT_EQ(CodigoDe([&] { arquivo.EscreverLinha(u"x"); }), 105);
+  EXPECT_EQ(CodigoDe([&] { arquivo.EscreverPedaco(u"x", true); }), 105);
   EXPECT_TRUE(arquivo.Fim());
 }
 
@@ -170,8 +203,6 @@ TEST_F(ArquivoTextoTeste, CadaPassoDaOutraMetadeDaSeuCodigo) {
   const std::vector<Passo> leitura = {
       {"Fim", [](ArquivoTexto& a) { a.Fim(); }},
       {"LerPedaco", [&](ArquivoTexto& a) { a.LerPedaco(fim); }},
-      {"LerLinha", [](ArquivoTexto& a) { a.LerLinha(); }},
-      {"LerLinha(destino)", [&](ArquivoTexto& a) { a.LerLinha(linha); }},
       {"LerLinhasInteiras", [](ArquivoTexto& a) { a.LerLinhasInteiras(); }},
       {"ConfirmarLinhas", [](ArquivoTexto& a) { a.ConfirmarLinhas(); }},
       {"LerInicioDaLinha", [&](ArquivoTexto& a) { a.LerInicioDaLinha(linha, 10); }},
@@ -181,8 +212,6 @@ TEST_F(ArquivoTextoTeste, CadaPassoDaOutraMetadeDaSeuCodigo) {
       {"EscreverPedacoSeVolta", [](ArquivoTexto& a) { a.EscreverPedacoSeVolta(u"x", true); }},
       {"EscreverLinhasInteiras", [](ArquivoTexto& a) { a.EscreverLinhasInteiras(u"x\r\n", true); }},
       {"DesfazerLinha", [](ArquivoTexto& a) { a.DesfazerLinha(); }},
-      {"EscreverLinha", [](ArquivoTexto& a) { a.EscreverLinha(u"x"); }},
-      {"EscreverLinhaSeVolta", [](ArquivoTexto& a) { a.EscreverLinhaSeVolta(u"x"); }},
   };
   ArquivoTexto arquivo(ambiente_);
   auto codigos = [&](const std::vector<Passo>& passos, int esperado, const char* estado) {
@@ -196,10 +225,10 @@ TEST_F(ArquivoTextoTeste, CadaPassoDaOutraMetadeDaSeuCodigo) {
   codigos(escrita, 103, "fechado");
   arquivo.AbrirLeitura(Texto(entrada));
   codigos(escrita, 105, "lendo");
-  EXPECT_EQ(arquivo.LerLinha(), u"abc");
+  EXPECT_EQ(teste::LerLinhaEmPedacos(arquivo), u"abc");
   arquivo.AbrirEscrita(Texto(saida));
   codigos(leitura, 104, "escrevendo");
-  arquivo.EscreverLinha(u"y");
+  arquivo.EscreverPedaco(u"y", true);
   arquivo.Fechar();
   EXPECT_EQ(Conteudo(saida), "y\r\n");
   EXPECT_EQ(Conteudo(entrada), "abc\r\ndef\r\n");
@@ -305,7 +334,7 @@ TEST_F(ArquivoTextoTeste, FifoSemOutraPontaFalhaLogo) {
   arquivo.AbrirLeitura(Texto(fifo));
   ASSERT_EQ(::write(escritor, "um\r\n", 4), 4);
   ::close(escritor);
-  EXPECT_EQ(arquivo.LerLinha(), u"um");
+  EXPECT_EQ(teste::LerLinhaEmPedacos(arquivo), u"um");
   EXPECT_TRUE(arquivo.Fim());
   arquivo.Fechar();
 }
@@ -325,7 +354,7 @@ TEST_F(ArquivoTextoTeste, FifoNomeadoNaLinhaDeComandoEsperaPeloEscritor) {
   ArquivoTexto arquivo(ambiente_.ComEspera(Espera::PelaOutraPonta));
   arquivo.AbrirLeitura(Texto(fifo));
   std::vector<std::u16string> linhas;
-  while (!arquivo.Fim()) linhas.push_back(arquivo.LerLinha());
+  while (!arquivo.Fim()) linhas.push_back(teste::LerLinhaEmPedacos(arquivo));
   arquivo.Fechar();
   gerar.join();
   EXPECT_EQ(linhas, (std::vector<std::u16string>{u"um", u"dois"}));
@@ -340,7 +369,7 @@ TEST_F(ArquivoTextoTeste, PipeComEscritorAindaFlui) {
   ASSERT_EQ(::write(tubo[1], "um\ndois", 7), 7);
   ::close(tubo[1]);
   std::vector<std::u16string> linhas;
-  while (!arquivo.Fim()) linhas.push_back(arquivo.LerLinha());
+  while (!arquivo.Fim()) linhas.push_back(teste::LerLinhaEmPedacos(arquivo));
   arquivo.Fechar();
   ::close(tubo[0]);
   EXPECT_EQ(linhas, (std::vector<std::u16string>{u"um", u"dois"}));
@@ -371,13 +400,13 @@ TEST_F(FluxosDoProcesso, CaminhoVazioLeEEscreveSemFecharOsFluxos) {
     ArquivoTexto entrada(ambiente), saida(ambiente);
     entrada.AbrirLeitura(u"");
     saida.AbrirEscrita(u"");
-    while (!entrada.Fim()) saida.EscreverLinha(entrada.LerLinha());
+    while (!entrada.Fim()) saida.EscreverPedaco(teste::LerLinhaEmPedacos(entrada), true);
     entrada.Fechar();
     saida.Fechar();
     // Both streams are still there for the rest of the process.
     if (::fcntl(0, F_GETFD) == -1 || ::fcntl(1, F_GETFD) == -1) return 1;
     saida.AbrirEscrita(u"");
-    saida.EscreverLinha(u"tres");
+    saida.EscreverPedaco(u"tres", true);
     saida.Fechar();
     return 0;
   });
@@ -407,7 +436,7 @@ TEST_F(FluxosDoProcesso, DescritorFechadoNaoEmprestaONumero) {
         if (CodigoDe([&] { saida.AbrirEscrita(u""); }) != 105) _exit(4);
         saida.AbrirLeitura(u"");
         if (CodigoDe([&] { saida.Fim(); }) != 6) _exit(5);
-        _exit(arquivo.LerLinha() == u"linha" ? 0 : 6);
+        _exit(teste::LerLinhaEmPedacos(arquivo) == u"linha" ? 0 : 6);
       },
       testing::ExitedWithCode(0), "");
 }

@@ -335,7 +335,7 @@ TEST_F(Comando, OitoUnidadesDepoisDaPaginaDeCodigoNaoOitoBytes) {
   {
     ArquivoTexto f(ambiente_);
     f.AbrirEscrita(Caminho("a.txt"));
-    f.EscreverLinha(cifrada);
+    f.EscreverPedaco(cifrada, true);
     f.Fechar();
   }
   ASSERT_GT(teste::Conteudo(pasta_ / "a.txt").size(), 10u);  // 8 units, more bytes

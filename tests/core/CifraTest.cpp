@@ -29,33 +29,30 @@ TEST_P(CifraCasos, CifraEDecifra) {
   EXPECT_EQ(DescriptografarTexto(c.cifrado, c.chave), c.texto);
 }
 
-// 40 'A's with the digit key: position i uses key digit ((i-1) mod 16)+1.
-std::u16string QuarentaCifrados() {
-  std::u16string r;
-  for (std::size_t i = 0; i < 40; ++i) r.push_back(static_cast<char16_t>(u'A' + kChaveDigitos[i % 16]));
-  return r;
-}
+// The expected texts are worked out by hand: 'A' is 0x41 and the digits
+// '0'..'9' are 0x30..0x39, so 'A' shifted by '4' is 0x75, 'u'; by '0', 'q'.
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, CifraCasos,
     testing::Values(
         Caso{"vazio", u"", kChaveDigitos, u""},
-        Caso{"um_caractere_usa_primeira_chave", u"C", kChaveDigitos, Unidades({u'C' + u'4'})},
-        Caso{"abc_usa_tres_primeiras", u"ABC", kChaveDigitos,
-             Unidades({u'A' + u'4', u'B' + u'0', u'C' + u'6'})},
+        Caso{"um_caractere_usa_primeira_chave", u"C", kChaveDigitos, u"w"},
+        Caso{"abc_usa_tres_primeiras", u"ABC", kChaveDigitos, u"ury"},
         Caso{"zero_com_zero_da_crase", u"0", u"0", u"`"},
         Caso{"nove_com_nove_da_r", u"9", u"9", u"r"},
         Caso{"chave_de_um_caractere", u"abc", u"\x0001", u"bcd"},
         Caso{"transborda_para_cima", Unidades({0xFFFF}), u"0", Unidades({0x002F})},
         Caso{"transborda_para_baixo", Unidades({0xFFEC}), u"4", u" "},
-        Caso{"posicoes_17_32_33", std::u16string(40, u'A'), kChaveDigitos, QuarentaCifrados()}),
+        // Positions 17, 32 and 33 take the key's 1st, 16th and 1st digits.
+        Caso{"posicoes_17_32_33", std::u16string(40, u'A'), kChaveDigitos,
+             u"uqwszvqxtryuqwsx" u"uqwszvqxtryuqwsx" u"uqwszvqx"}),
     [](const testing::TestParamInfo<Caso>& i) { return std::string(i.param.nome); });
 
 TEST(Cifra, PosicoesDaChaveSeRepetem) {
   std::u16string cifrado = CriptografarTexto(std::u16string(40, u'A'), kChaveDigitos);
-  EXPECT_EQ(cifrado[16], u'A' + kChaveDigitos[0]);   // 17th
-  EXPECT_EQ(cifrado[31], u'A' + kChaveDigitos[15]);  // 32nd
-  EXPECT_EQ(cifrado[32], u'A' + kChaveDigitos[0]);   // 33rd
+  EXPECT_EQ(cifrado[16], u'u');  // 17th, by '4'
+  EXPECT_EQ(cifrado[31], u'x');  // 32nd, by '7'
+  EXPECT_EQ(cifrado[32], u'u');  // 33rd, by '4' again
 }
 
 TEST(Cifra, DecifrarTextoNuncaCifradoDaMesmoTamanho) {

@@ -98,8 +98,9 @@ TEST(PaginasDeUmByte, TodoByteVoltaIgual) {
 // every page listed is one the system can convert, and reads each byte.
 TEST(PaginasDeUmByte, TodaPaginaDaListaExisteNoSistema) {
   ASSERT_EQ(PaginasSuportadas().size(), 28u);
-  EXPECT_EQ(PaginasSuportadas().front(), 65001);
-  for (int numero : PaginasSuportadas()) {
+  EXPECT_EQ(PaginasSuportadas().front().numero, 65001);
+  for (const PaginaSuportada& suportada : PaginasSuportadas()) {
+    const int numero = suportada.numero;
     std::shared_ptr<ConversorDePagina> pagina;
     try {
       pagina = CriarConversor(numero);

@@ -1,10 +1,13 @@
-// The transcoder against the C library's converter, byte for byte and flag
-// for flag, whole and cut into pieces.
+// The transcoder, whole and cut into pieces: against texts worked out by
+// hand on every system, and on Linux against the C library's converter too,
+// byte for byte and flag for flag (the oracle is glibc's iconv).
 
 #include "Utf8.h"
 #include "vetores/Vetores.h"
 #include "Cifra.h"
+#ifndef _WIN32
 #include "OraculoUtf8.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -104,6 +107,12 @@ class Utf8 : public testing::TestWithParam<Vetores> {
 
   const Vetores antes_ = VetoresEmUso();
 
+  // One decoder and one encoder for every text of a test: what a text
+  // leaves behind must not reach the next.
+  DecodificadorUtf8 decodificador_;
+  CodificadorUtf8 codificador_;
+
+#ifndef _WIN32
   // Whole, at every single cut, in pieces of one, and at `cortesAleatorios`
   // random sets of cuts: always the oracle's answer. Returns the count of
   // differences so that a caller looping over many inputs can stop early.
@@ -171,13 +180,11 @@ class Utf8 : public testing::TestWithParam<Vetores> {
   }
 
   teste::OraculoUtf8 oraculo_;
-  // One decoder and one encoder for every text of a test: what a text
-  // leaves behind must not reach the next.
-  DecodificadorUtf8 decodificador_;
-  CodificadorUtf8 codificador_;
   std::mt19937 gerador_{20240611};
+#endif
 };
 
+#ifndef _WIN32
 // Every kind of ill-formed sequence, and the well-formed ones at the edges
 // of each range.
 const std::string kFragmentosUtf8[] = {
@@ -210,6 +217,8 @@ TEST_P(Utf8, LeituraDeCadaSequenciaEmTodoLugar) {
       }
 }
 
+#endif  // _WIN32
+
 TEST_P(Utf8, LeituraDeCasosConhecidos) {
   struct Caso {
     std::string bytes;
@@ -230,7 +239,41 @@ TEST_P(Utf8, LeituraDeCasosConhecidos) {
     std::u16string texto;
     EXPECT_EQ(DecodificarUtf8(c.bytes, texto), c.exato) << Hex(c.bytes);
     EXPECT_EQ(texto, c.texto) << Hex(c.bytes);
+    const Resultado<std::u16string> esperado{c.texto, c.exato};
+    for (std::size_t corte = 0; corte <= c.bytes.size(); ++corte)
+      EXPECT_EQ(DecodificarEmPedacos(decodificador_, c.bytes, {corte}), esperado)
+          << Hex(c.bytes) << "cortado em " << corte << ": " << Hex(c.texto);
+#ifndef _WIN32
     VerificarLeitura(c.bytes);
+#endif
+  }
+}
+
+TEST_P(Utf8, EscritaDeCasosConhecidos) {
+  struct Caso {
+    std::u16string texto;
+    std::string bytes;
+    bool exato;
+  };
+  const Caso casos[] = {
+      {u"", "", true},
+      {u"a\0b"s, "a\0b"s, true},
+      {u"\u00E9", "\xC3\xA9", true},
+      {u"\u20AC", "\xE2\x82\xAC", true},
+      {u"\uFFFD", "\xEF\xBF\xBD", true},
+      {u"\U0001F600", "\xF0\x9F\x98\x80", true},
+      {u"\U0010FFFF", "\xF4\x8F\xBF\xBF", true},
+      {u"x\xD800", "x\xEF\xBF\xBD", false},
+      {u"\xDC00\xD800" "a", "\xEF\xBF\xBD\xEF\xBF\xBD" "a", false},
+  };
+  for (const Caso& c : casos) {
+    std::string bytes = "antes";  // appended to
+    EXPECT_EQ(CodificarUtf8(c.texto, bytes), c.exato) << Hex(c.texto);
+    EXPECT_EQ(bytes, "antes" + c.bytes) << Hex(c.texto);
+    const Resultado<std::string> esperado{c.bytes, c.exato};
+    for (std::size_t corte = 0; corte <= c.texto.size(); ++corte)
+      EXPECT_EQ(CodificarEmPedacos(codificador_, c.texto, {corte}), esperado)
+          << Hex(c.texto) << "cortado em " << corte << ": " << Hex(c.bytes);
   }
 }
 
@@ -263,6 +306,7 @@ TEST_P(Utf8, DecodificadorComecaCadaTextoDoZero) {
   EXPECT_TRUE(c.Exato());
 }
 
+#ifndef _WIN32
 // Random bytes, mostly of the kinds the rules single out.
 std::string BytesAleatorios(std::mt19937& g, std::size_t tamanho) {
   static const std::pair<int, int> classes[] = {
@@ -393,6 +437,8 @@ TEST_P(Utf8, TextoPortugues) {
     }
   }
 }
+
+#endif  // _WIN32
 
 INSTANTIATE_TEST_SUITE_P(Vetores, Utf8,
                          testing::Values(Vetores::Portatil, Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2),

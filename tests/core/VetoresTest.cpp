@@ -238,7 +238,7 @@ TEST(Vetores, MarcaDeLinhaComoNoPortatil) {
 }
 
 struct Cifradas {
-  vetores::ResultadoDasLinhas resultado;
+  LinhasCifradas resultado;
   std::u16string unidades;
   bool operator==(const Cifradas& o) const {
     return resultado.unidades == o.resultado.unidades && resultado.linhas == o.resultado.linhas &&
@@ -268,13 +268,13 @@ TEST(Vetores, LinhasCifradasComoNoPortatil) {
         texto += linha + (gerador.Sortear(2) ? u"\r\n" : u"\n");
       }
       std::u16string entrada = texto;
-      for (std::size_t f = 0; f < kFolgaDasLinhas; ++f) entrada += gerador.Sortear(3) ? u'\n' : u'x';
+      for (std::size_t f = 0; f < BlocoDeLinhas::kFolga; ++f) entrada += gerador.Sortear(3) ? u'\n' : u'x';
       const std::u16string& chave = chaves[k % 2];
       std::u16string disposta;
-      while (disposta.size() < texto.size() + kFolgaDasLinhas) disposta += chave;
+      while (disposta.size() < texto.size() + BlocoDeLinhas::kFolga) disposta += chave;
       for (bool cifrar : {true, false}) {
         auto passar = [&](const Nucleos& n) {
-          std::vector<char16_t> saida(2 * texto.size() + kFolgaDasLinhas);
+          std::vector<char16_t> saida(2 * texto.size() + BlocoDeLinhas::kFolga);
           const auto r = (cifrar ? n.criptografarLinhas : n.descriptografarLinhas)(entrada.data(), texto.size(),
                                                                                    saida.data(), disposta.data());
           return Cifradas{r, std::u16string(saida.data(), r.unidades)};
