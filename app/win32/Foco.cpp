@@ -1,5 +1,7 @@
 #include "untDescriptografar.h"
 
+#include "Formulario.h"
+
 namespace drelvano {
 
 bool TForm1::TratarMensagem(MSG& mensagem) {
@@ -16,20 +18,15 @@ bool TForm1::TratarMensagem(MSG& mensagem) {
   return ::IsDialogMessageW(Handle, &mensagem);
 }
 
-bool TForm1::EhBotao(HWND controle) const {
-  if (!controle) return false;
-  for (HWND botao : {Button1, Button2, Button3, Button4, Button5})
-    if (controle == botao) return true;
-  return false;
-}
-
 void TForm1::AcertarBotaoPadrao() {
   // The window is no dialog: the dialog handling moves the default frame
   // along Tab only, and a click or SetFocus left it on a button that had
   // lost the focus. Only the focused button has it, none while a field has
   // the focus, as Enter presses that button and nothing else (DM_GETDEFID).
   HWND foco = ::GetFocus();
-  for (HWND botao : {Button1, Button2, Button3, Button4, Button5}) {
+  for (const formulario::Controle& c : formulario::kControles) {
+    if (c.tipo != formulario::Tipo::Botao) continue;
+    HWND botao = Controle(c.nome);
     const LONG estilo = ::GetWindowLongW(botao, GWL_STYLE);
     const LONG tipo = botao == foco ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
     // The message takes every style of the button, not its kind alone.

@@ -32,29 +32,27 @@ int IdDe(std::string_view nome) {
   return 0;
 }
 
-// What each control of the layout table is to the window: its member, and
-// its click handler where it has one. Entry i is the layout's control i, and
-// its id is kPrimeiroId + i.
+// The controls the window names by a member; the others it reaches by
+// Controle(nome).
 struct Membro {
   std::string_view nome;
   HWND TForm1::*controle;
-  void (TForm1::*clique)(HWND);
 };
 
-constexpr std::array<Membro, formulario::kControles.size()> kMembros{{
-    {"Label1", &TForm1::Label1, nullptr},
-    {"Label2", &TForm1::Label2, nullptr},
-    {"SpeedButton1", &TForm1::SpeedButton1, &TForm1::SpeedButton1Click},
-    {"SpeedButton2", &TForm1::SpeedButton2, &TForm1::SpeedButton2Click},
-    {"Bevel1", &TForm1::Bevel1, nullptr},
-    {"edOriginal", &TForm1::edOriginal, nullptr},
-    {"edDescript", &TForm1::edDescript, nullptr},
-    {"Button1", &TForm1::Button1, &TForm1::Button1Click},
-    {"Button2", &TForm1::Button2, &TForm1::Button2Click},
-    {"Button3", &TForm1::Button3, &TForm1::Button3Click},
-    {"Button4", &TForm1::Button4, &TForm1::Button4Click},
-    {"Button5", &TForm1::Button5, &TForm1::Button5Click},
-}};
+constexpr auto kMembros = std::to_array<Membro>({
+    {"Label1", &TForm1::Label1},
+    {"Label2", &TForm1::Label2},
+    {"SpeedButton1", &TForm1::SpeedButton1},
+    {"SpeedButton2", &TForm1::SpeedButton2},
+    {"Bevel1", &TForm1::Bevel1},
+    {"edOriginal", &TForm1::edOriginal},
+    {"edDescript", &TForm1::edDescript},
+    {"Button1", &TForm1::Button1},
+    {"Button2", &TForm1::Button2},
+    {"Button3", &TForm1::Button3},
+    {"Button4", &TForm1::Button4},
+    {"Button5", &TForm1::Button5},
+});
 
 // What a screen reader says of each control (the layout's NomeAcessivel),
 // as the system finds it: a button's or a label's text; a field's label,
@@ -88,12 +86,15 @@ constexpr bool NomesAcessiveisQueOSistemaDiz() {
 static_assert(NomesAcessiveisQueOSistemaDiz(),
               "a field is named by a label of the layout, a button or a label by its text");
 
-constexpr bool NaOrdemDoFormulario() {
-  for (std::size_t i = 0; i < kMembros.size(); ++i)
-    if (kMembros[i].nome != formulario::kControles[i].nome) return false;
+constexpr bool MembrosDoFormulario() {
+  for (const Membro& m : kMembros) {
+    bool achado = false;
+    for (const formulario::Controle& c : formulario::kControles) achado = achado || c.nome == m.nome;
+    if (!achado) return false;
+  }
   return true;
 }
-static_assert(NaOrdemDoFormulario(), "kMembros follows the layout table, name by name");
+static_assert(MembrosDoFormulario(), "every member names a control of the layout table");
 
 }  // namespace
 
@@ -168,7 +169,8 @@ TForm1::TForm1(HWND dono)
 
   // In the table's order, which is also the order Tab takes: every control
   // that takes the focus comes after the ones before it in Tab order.
-  for (std::size_t i = 0; i < formulario::kControles.size(); ++i) this->*kMembros[i].controle = CriarControle(i);
+  for (std::size_t i = 0; i < formulario::kControles.size(); ++i) CriarControle(i);
+  for (const Membro& m : kMembros) this->*m.controle = Controle(m.nome);
   PorRotulosAntesDosCampos();
   focoSalvo_ = edOriginal;
 }
@@ -303,9 +305,17 @@ bool TForm1::DescompactarArquivo(const std::u16string& ls_Comp) { return Comando
 void TForm1::Button4Click(HWND /*Sender*/) { comandos_->Criptografar(); }
 void TForm1::Button5Click(HWND /*Sender*/) { comandos_->ValorAuditoria(); }
 
-void TForm1::Clique(int id, HWND controle) {
-  if (id < kPrimeiroId || id >= kPrimeiroId + static_cast<int>(kMembros.size())) return;
-  if (auto clique = kMembros[static_cast<std::size_t>(id - kPrimeiroId)].clique) (this->*clique)(controle);
+void TForm1::Clique(int id) {
+  if (id < kPrimeiroId || id >= kPrimeiroId + static_cast<int>(formulario::kControles.size())) return;
+  if (auto comando = ComandoDoBotao(formulario::kControles[static_cast<std::size_t>(id - kPrimeiroId)].nome))
+    ((*comandos_).*comando)();
+}
+
+bool TForm1::EhBotao(HWND controle) const {
+  if (!controle || ::GetParent(controle) != Handle) return false;
+  const int id = ::GetDlgCtrlID(controle);
+  if (id < kPrimeiroId || id >= kPrimeiroId + static_cast<int>(formulario::kControles.size())) return false;
+  return formulario::kControles[static_cast<std::size_t>(id - kPrimeiroId)].tipo == formulario::Tipo::Botao;
 }
 
 LRESULT CALLBACK TForm1::Procedimento(HWND janela, UINT mensagem, WPARAM w, LPARAM l) {
@@ -327,7 +337,7 @@ LRESULT CALLBACK TForm1::Procedimento(HWND janela, UINT mensagem, WPARAM w, LPAR
 LRESULT TForm1::Tratar(UINT mensagem, WPARAM w, LPARAM l) {
   switch (mensagem) {
     case WM_COMMAND:
-      if (HIWORD(w) == BN_CLICKED && l != 0) Clique(LOWORD(w), reinterpret_cast<HWND>(l));
+      if (HIWORD(w) == BN_CLICKED && l != 0) Clique(LOWORD(w));
       return 0;
     case DM_GETDEFID: {
       // Enter presses the button that has the focus, and no other: there is

@@ -103,7 +103,7 @@ class TForm1 {
 
   // BS_DEFPUSHBUTTON on the focused button alone.
   void AcertarBotaoPadrao();
-  // One of the five push buttons (not a browse button).
+  // A push button of the layout table (not a browse button).
   bool EhBotao(HWND controle) const;
   // A file dropped on a field: its full path is the field's whole text.
   void ReceberArquivos(HWND campo, HDROP arquivos);
@@ -111,7 +111,8 @@ class TForm1 {
   // the pointer.
   void MostrarEspera(bool ativa);
   LRESULT Tratar(UINT mensagem, WPARAM w, LPARAM l);
-  void Clique(int id, HWND controle);
+  // The command of the button whose id is `id`, if it has one.
+  void Clique(int id);
   // The box or file dialog open over the window, made the foreground window.
   void TrazerCaixaParaAFrente();
 

@@ -57,7 +57,16 @@ TEST(TituloDoAplicativo, NomeDoExecutavelSemPastaCortadoNoPrimeiroPonto) {
   EXPECT_EQ(TituloDoAplicativo(), u"drelvano_janela_tests");
 }
 
-using JanelaWin32 = JanelaTeste;
+class JanelaWin32 : public JanelaTeste {
+ protected:
+  // The push buttons of the layout table, as the window made them.
+  std::vector<HWND> Botoes() const {
+    std::vector<HWND> botoes;
+    for (const f::Controle& c : f::kControles)
+      if (c.tipo == f::Tipo::Botao) botoes.push_back(janela.Controle(c.nome));
+    return botoes;
+  }
+};
 
 TEST_F(JanelaWin32, JanelaCentradaComAreaTituloEClasse) {
   RECT area;
@@ -160,8 +169,7 @@ TEST_F(JanelaWin32, ControlesNasPosicoesDaTabelaComTextosEFonte) {
     EXPECT_EQ(janela.Controle(nome), membro) << nome;
   }
   // No default button.
-  for (HWND b : {janela.Button1, janela.Button2, janela.Button3, janela.Button4, janela.Button5})
-    EXPECT_FALSE((::GetWindowLongW(b, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+  for (HWND b : Botoes()) EXPECT_FALSE((::GetWindowLongW(b, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
 }
 
 TEST_F(JanelaWin32, ChanfroGravadoEFiguraDaPastaComFundoTransparente) {
@@ -202,7 +210,8 @@ TEST_F(JanelaWin32, TabSegueAOrdemDaTabelaEShiftTabVolta) {
 }
 
 TEST_F(JanelaWin32, SoOBotaoComFocoTemAMolduraPadraoENenhumComFocoNumCampo) {
-  const std::vector<HWND> botoes{janela.Button1, janela.Button2, janela.Button3, janela.Button4, janela.Button5};
+  const std::vector<HWND> botoes = Botoes();
+  ASSERT_EQ(botoes.size(), 5u);
   auto comMoldura = [&] { return ComMolduraPadrao(botoes); };
   auto esperados = [&] {
     HWND foco = ::GetFocus();
