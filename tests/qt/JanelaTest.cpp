@@ -57,6 +57,8 @@ QString Texto(QWidget* w) {
   return {};
 }
 
+// Against the layout table, which tests/comum/FormularioTest.cpp holds to
+// the window's description.
 void ConferirPosicoes(TForm1& janela) {
   for (const Controle& c : kControles) {
     SCOPED_TRACE(c.nome);

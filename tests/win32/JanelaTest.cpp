@@ -125,6 +125,8 @@ TEST_F(JanelaWin32, PostaOndeAPosicaoInicialDizNoMonitorPrincipal) {
   EXPECT_EQ(r.top, p.y);
 }
 
+// Against the layout table, which tests/comum/FormularioTest.cpp holds to
+// the window's description.
 TEST_F(JanelaWin32, ControlesNasPosicoesDaTabelaComTextosEFonte) {
   for (const f::Controle& c : f::kControles) {
     SCOPED_TRACE(std::string(c.nome));
