@@ -9,6 +9,7 @@
 #include "Imagens.h"
 #include "Posicao.h"
 #include "Regional.h"
+#include "Soltura.h"
 
 #include <QAbstractButton>
 #include <QDragEnterEvent>
@@ -199,17 +200,21 @@ class TeclasDosBotoes : public QObject {
 // so a name that is not UTF-8 comes back as the same file.
 std::optional<QString> CaminhoSolto(const QMimeData* dados) {
   if (!dados || !dados->hasUrls()) return std::nullopt;
+  std::vector<std::optional<std::u16string>> itens;
   for (const QUrl& endereco : dados->urls()) {
+    itens.emplace_back();
     if (endereco.scheme() != QLatin1String("file")) continue;
-    // Another machine's file is no path here.
     if (const QString maquina = endereco.host(); !maquina.isEmpty() && maquina != QLatin1String("localhost")) continue;
     const QByteArray bytes = QByteArray::fromPercentEncoding(endereco.path(QUrl::FullyEncoded).toLatin1());
     if (!bytes.startsWith('/')) continue;
-    std::error_code erro;
-    if (std::filesystem::is_directory(std::filesystem::path(bytes.toStdString()), erro)) continue;
-    return QString::fromStdU16String(TextoDeCaminhoNativo(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+    itens.back() = TextoDeCaminhoNativo(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   }
-  return std::nullopt;
+  const std::optional<std::u16string> caminho = drelvano::CaminhoSolto(itens, [](const std::u16string& c) {
+    std::error_code erro;
+    return std::filesystem::is_directory(std::filesystem::path(NomeDoCaminho(c).value_or(NomeNativo{})), erro);
+  });
+  if (!caminho) return std::nullopt;
+  return QString::fromStdU16String(*caminho);
 }
 
 // A local file dropped on a path field makes its whole text that file's
