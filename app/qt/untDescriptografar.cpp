@@ -353,11 +353,12 @@ TForm1::TForm1(QWidget* parent)
     connect(Filho<QAbstractButton>(*this, b.nome), &QAbstractButton::clicked, this,
             [this, comando = b.comando] { ((*comandos_).*comando)(); });
 
-  // Client area 670 x 131, centred on the screen, but never with its title
-  // bar off the screen's free area.
+  // Client area 670 x 131; the frame centred on the screen, its title bar
+  // kept on the screen's free area.
   const QSize tamanho(formulario::kLarguraDaArea, formulario::kAlturaDaArea);
   if (QScreen* tela = QGuiApplication::primaryScreen())
-    setGeometry(QRect(PosicaoDaJanela(tamanho, MolduraProvavel(*this), tela->availableGeometry()).area, tamanho));
+    setGeometry(QRect(
+        PosicaoDaJanela(tamanho, MolduraProvavel(*this), tela->geometry(), tela->availableGeometry()).area, tamanho));
   else
     resize(tamanho);
 

@@ -1,17 +1,8 @@
 #include "Posicao.h"
 
-namespace drelvano {
+#include "LugarInicial.h"
 
-POINT PosicaoInicial(SIZE tamanho, const RECT& tela, const RECT& trabalho) {
-  auto eixo = [](LONG comeco, LONG fim, LONG lado, LONG comecoUtil, LONG fimUtil) {
-    LONG p = comeco + (fim - comeco - lado) / 2;
-    if (p + lado > fimUtil) p = fimUtil - lado;
-    if (p < comecoUtil) p = comecoUtil;
-    return p;
-  };
-  return {eixo(tela.left, tela.right, tamanho.cx, trabalho.left, trabalho.right),
-          eixo(tela.top, tela.bottom, tamanho.cy, trabalho.top, trabalho.bottom)};
-}
+namespace drelvano {
 
 void PorNoLugarInicial(HWND janela) {
   // The primary monitor, whose top-left is (0, 0).
@@ -23,7 +14,12 @@ void PorNoLugarInicial(HWND janela) {
     monitor.rcMonitor = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
     if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &monitor.rcWork, 0)) monitor.rcWork = monitor.rcMonitor;
   }
-  const POINT p = PosicaoInicial({r.right - r.left, r.bottom - r.top}, monitor.rcMonitor, monitor.rcWork);
+  auto retangulo = [](const RECT& e) {
+    return Retangulo{static_cast<int>(e.left), static_cast<int>(e.top), static_cast<int>(e.right),
+                     static_cast<int>(e.bottom)};
+  };
+  const Ponto p = LugarInicial(static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top),
+                               retangulo(monitor.rcMonitor), retangulo(monitor.rcWork));
   ::SetWindowPos(janela, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
