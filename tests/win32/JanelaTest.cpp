@@ -42,20 +42,11 @@ LOGFONTW FonteDe(HWND controle) {
   return letra;
 }
 
-TEST(TituloDoAplicativo, NomeDoExecutavelSemPastaCortadoNoPrimeiroPonto) {
-  const struct {
-    const char16_t* caminho;
-    const char16_t* titulo;
-  } casos[] = {
-      {u"AbcDef.Old.exe", u"Abcdef"},
-      {u"C:\\Pasta.Com.Ponto\\AbcDef.Old.exe", u"Abcdef"},
-      {u"C:/x/drelvano.exe", u"drelvano"},
-      {u"DRELVANO.EXE", u"Drelvano"},
-      {u"ÉDIFÍCIO.exe", u"Édifício"},
-      {u"C:\\x\\.oculto", u""},
-      {u"", u""},
-  };
-  for (const auto& c : casos) EXPECT_EQ(TituloDoAplicativo(c.caminho), c.titulo) << Utf8DeUtf16(c.caminho);
+// The rule itself is tested once, in tests/comum; here, the system's lower
+// case and the running executable.
+TEST(TituloDoAplicativo, ComAsMinusculasDoSistemaEOExecutavelQueRoda) {
+  EXPECT_EQ(TituloDoAplicativo(u"C:\\x\\ÉDIFÍCIO.exe"), u"Édifício");
+  EXPECT_EQ(TituloDoAplicativo(u"C:\\Pasta.Com.Ponto\\AbcDef.Old.exe"), u"Abcdef");
   EXPECT_EQ(TituloDoAplicativo(), u"drelvano_janela_tests");
 }
 
