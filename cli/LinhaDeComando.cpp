@@ -36,12 +36,10 @@ constexpr int kSucesso = 0;
 constexpr int kFalha = 1;
 constexpr int kUso = 2;
 
-constexpr const char* kUsoTexto =
-    "Uso:\n"
-    "  drelvano-cli [--configuracao ARQUIVO] criptografar ORIGINAL RESULTADO\n"
-    "  drelvano-cli [--configuracao ARQUIVO] descriptografar ORIGINAL RESULTADO\n"
-    "  drelvano-cli [--configuracao ARQUIVO] descompactar [PASTA]\n"
-    "  drelvano-cli [--configuracao ARQUIVO] auditoria ARQUIVO\n"
+// The usage: a line for each command of kComandos, then these notes.
+const std::string& TextoDeUso();
+
+constexpr std::string_view kNotasDoUso =
     "  drelvano-cli --help | --version\n"
     "\"-\" em cada comando:\n"
     "  criptografar, descriptografar: \"-\" ou um argumento vazio é a entrada\n"
@@ -125,7 +123,7 @@ bool SemNome(const Argumento& argumento) { return argumento.empty() || argumento
 
 int Uso(const std::string& problema) {
   if (!problema.empty()) Linha(FluxoDeAvisos::Erro, "drelvano-cli: " + problema);
-  Texto(FluxoDeAvisos::Erro, kUsoTexto);
+  Texto(FluxoDeAvisos::Erro, TextoDeUso());
   return kUso;
 }
 
@@ -159,25 +157,67 @@ int Descompactar(const std::vector<Argumento>& args) {
   return falhou ? kFalha : kSucesso;
 }
 
-int Executar(const std::string& comando, const std::vector<Argumento>& args, const Configuracao& configuracao,
-             const AmbienteDeTexto& ambiente) {
-  if (comando == "criptografar" || comando == "descriptografar") {
-    const std::u16string original = CaminhoDoArgumento(args[0]);
-    const std::u16string resultado = CaminhoDoArgumento(args[1]);
-    AvisosDoTerminal avisos(resultado.empty());
-    const std::u16string chave = configuracao.Chave(kChaveArquivo);
-    if (comando == "criptografar")
-      CriptografarArquivo(original, resultado, chave, ambiente, avisos);
-    else
-      DescriptografarArquivo(original, resultado, chave, ambiente, avisos);
-    return avisos.sucesso && !avisos.aviso ? kSucesso : kFalha;
-  }
-  if (comando == "descompactar") return Descompactar(args);
-  // auditoria
+// A notice-giving command's exit code.
+int CodigoDosAvisos(const AvisosDoTerminal& avisos) { return avisos.sucesso && !avisos.aviso ? kSucesso : kFalha; }
+
+using ComandoDeArquivo = void (*)(const std::u16string& original, const std::u16string& resultado,
+                                  const std::u16string& chave, const AmbienteDeTexto& ambiente, Avisos& avisos);
+
+// Both ciphers: the data go to standard output when RESULTADO is "-".
+template <ComandoDeArquivo cifrar>
+int Cifrar(const std::vector<Argumento>& args, const Configuracao& configuracao, const AmbienteDeTexto& ambiente) {
+  const std::u16string original = CaminhoDoArgumento(args[0]);
+  const std::u16string resultado = CaminhoDoArgumento(args[1]);
+  AvisosDoTerminal avisos(resultado.empty());
+  cifrar(original, resultado, configuracao.Chave(kChaveArquivo), ambiente, avisos);
+  return CodigoDosAvisos(avisos);
+}
+
+int Auditoria(const std::vector<Argumento>& args, const Configuracao& configuracao, const AmbienteDeTexto& ambiente) {
   AvisosDoTerminal avisos(false);
   MostrarValorAuditoria(CaminhoDoArgumento(args[0]), configuracao.Chave(kChaveAuditoria), ambiente, avisos,
                         SeparadoresDoLocal());
-  return avisos.sucesso && !avisos.aviso ? kSucesso : kFalha;
+  return CodigoDosAvisos(avisos);
+}
+
+int DescompactarNaPasta(const std::vector<Argumento>& args, const Configuracao&, const AmbienteDeTexto&) {
+  return Descompactar(args);
+}
+
+// The commands, in the order of the usage: a new command is one row here.
+struct Comando {
+  std::string_view verbo;
+  std::size_t minimo;
+  std::size_t maximo;
+  // Its arguments on its usage line.
+  std::string_view argumentos;
+  // Why "-" as its first argument is refused; empty where "-" is taken.
+  std::string_view recusaDoTraco;
+  int (*executar)(const std::vector<Argumento>& args, const Configuracao& configuracao,
+                  const AmbienteDeTexto& ambiente);
+};
+
+constexpr Comando kComandos[] = {
+    {"criptografar", 2, 2, "ORIGINAL RESULTADO", "", &Cifrar<CriptografarArquivo>},
+    {"descriptografar", 2, 2, "ORIGINAL RESULTADO", "", &Cifrar<DescriptografarArquivo>},
+    {"descompactar", 0, 1, "[PASTA]", "descompactar pede uma pasta com nome", &DescompactarNaPasta},
+    {"auditoria", 1, 1, "ARQUIVO", "auditoria lê sempre um arquivo com nome, nunca a entrada padrão", &Auditoria},
+};
+
+const Comando* ComandoDe(std::string_view verbo) {
+  for (const Comando& c : kComandos)
+    if (c.verbo == verbo) return &c;
+  return nullptr;
+}
+
+const std::string& TextoDeUso() {
+  static const std::string texto = [] {
+    std::string t = "Uso:\n";
+    for (const Comando& c : kComandos)
+      t.append("  drelvano-cli [--configuracao ARQUIVO] ").append(c.verbo).append(" ").append(c.argumentos).append("\n");
+    return t.append(kNotasDoUso);
+  }();
+  return texto;
 }
 
 int Principal(const std::vector<Argumento>& args, FluxosPadrao fluxos) {
@@ -192,7 +232,7 @@ int Principal(const std::vector<Argumento>& args, FluxosPadrao fluxos) {
   for (; i < args.size(); ++i) {
     const Argumento& a = args[i];
     if (a == u"--help" || a == u"-h") {
-      Texto(FluxoDeAvisos::Saida, kUsoTexto);
+      Texto(FluxoDeAvisos::Saida, TextoDeUso());
       return kSucesso;
     }
     if (a == u"--version") {
@@ -216,21 +256,13 @@ int Principal(const std::vector<Argumento>& args, FluxosPadrao fluxos) {
   const std::string comando = Impresso(args[i]);
   const std::vector<Argumento> resto(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
 
-  std::size_t minimo = 0, maximo = 0;
-  if (comando == "criptografar" || comando == "descriptografar")
-    minimo = maximo = 2;
-  else if (comando == "descompactar")
-    maximo = 1;
-  else if (comando == "auditoria")
-    minimo = maximo = 1;
-  else
-    return Uso("comando desconhecido: " + comando);
-  if (resto.size() < minimo || resto.size() > maximo) return Uso("número errado de argumentos para " + comando);
+  const Comando* escolhido = ComandoDe(comando);
+  if (!escolhido) return Uso("comando desconhecido: " + comando);
+  if (resto.size() < escolhido->minimo || resto.size() > escolhido->maximo)
+    return Uso("número errado de argumentos para " + comando);
   // An empty name is a file that does not exist, as in the window.
-  if (comando == "auditoria" && resto[0] == u"-")
-    return Uso("auditoria lê sempre um arquivo com nome, nunca a entrada padrão");
-  if (comando == "descompactar" && !resto.empty() && resto[0] == u"-")
-    return Uso("descompactar pede uma pasta com nome");
+  if (!escolhido->recusaDoTraco.empty() && !resto.empty() && resto[0] == u"-")
+    return Uso(std::string(escolhido->recusaDoTraco));
 
   try {
     std::vector<std::filesystem::path> arquivos;
@@ -247,8 +279,8 @@ int Principal(const std::vector<Argumento>& args, FluxosPadrao fluxos) {
     const Configuracao configuracao(arquivos);
     // The paths were named by whoever typed them: a FIFO among them is
     // waited for, as the standard tools wait.
-    return Executar(comando, resto, configuracao,
-                    AmbienteDaConfiguracao(configuracao, fluxos).ComEspera(Espera::PelaOutraPonta));
+    return escolhido->executar(resto, configuracao,
+                               AmbienteDaConfiguracao(configuracao, fluxos).ComEspera(Espera::PelaOutraPonta));
   } catch (...) {
     Linha(FluxoDeAvisos::Erro, TextoDoRelatorioDeErro(MensagemDaFalha(std::current_exception())));
   }

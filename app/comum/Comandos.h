@@ -7,7 +7,9 @@
 #include "AmbienteDeTexto.h"
 #include "Auditoria.h"
 #include "Avisos.h"
+#include "Formulario.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -93,5 +95,46 @@ class ComandosDaJanela {
 
   JanelaDeComandos& janela_;
 };
+
+// Which command each button of the layout runs: both windows bind their
+// buttons (the push buttons and the browse buttons) by walking this table.
+struct BotaoDeComando {
+  std::string_view nome;  // the control's name in formulario::kControles
+  void (ComandosDaJanela::*comando)();
+};
+
+inline constexpr auto kBotoesDeComando = std::to_array<BotaoDeComando>({
+    {"SpeedButton1", &ComandosDaJanela::EscolherOriginal},
+    {"SpeedButton2", &ComandosDaJanela::EscolherResultado},
+    {"Button1", &ComandosDaJanela::Descriptografar},
+    {"Button2", &ComandosDaJanela::Sair},
+    {"Button3", &ComandosDaJanela::Descompactar},
+    {"Button4", &ComandosDaJanela::Criptografar},
+    {"Button5", &ComandosDaJanela::ValorAuditoria},
+});
+
+// The command of the button named `nome`; nullptr for a control that runs none.
+constexpr void (ComandosDaJanela::*ComandoDoBotao(std::string_view nome))() {
+  for (const BotaoDeComando& b : kBotoesDeComando)
+    if (b.nome == nome) return b.comando;
+  return nullptr;
+}
+
+// Every button of the layout has its one command, and nothing else has one.
+constexpr bool CadaBotaoComSeuComando() {
+  for (const formulario::Controle& c : formulario::kControles) {
+    const bool botao = c.tipo == formulario::Tipo::Botao || c.tipo == formulario::Tipo::BotaoDePasta;
+    std::size_t linhas = 0;
+    for (const BotaoDeComando& b : kBotoesDeComando) linhas += b.nome == c.nome ? 1u : 0u;
+    if (linhas != (botao ? 1u : 0u)) return false;
+  }
+  for (const BotaoDeComando& b : kBotoesDeComando) {
+    bool noFormulario = false;
+    for (const formulario::Controle& c : formulario::kControles) noFormulario = noFormulario || c.nome == b.nome;
+    if (!noFormulario) return false;
+  }
+  return true;
+}
+static_assert(CadaBotaoComSeuComando(), "each button of the layout has one row of kBotoesDeComando, and each row a button");
 
 }  // namespace drelvano

@@ -5,6 +5,7 @@
 // the client area.
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace drelvano::formulario {
@@ -45,8 +46,9 @@ inline constexpr int kDireitaDosRotulos = 104;
 // The folder picture of the browse buttons.
 inline constexpr int kLadoDaFigura = 20;
 
-// In the order of creation.
-inline constexpr std::array<Controle, 12> kControles{{
+// In the order of creation. A new button is a row here and a row of
+// kBotoesDeComando (Comandos.h).
+inline constexpr auto kControles = std::to_array<Controle>({
     {"Label1", Tipo::Rotulo, u"Arquivo original", 32, 13, 72, 13, -1, false, u"Arquivo original"},
     {"Label2", Tipo::Rotulo, u"Arquivo de resultado", 7, 45, 97, 13, -1, false, u"Arquivo de resultado"},
     {"SpeedButton1", Tipo::BotaoDePasta, u"", 560, 7, 24, 25, -1, false, u"Escolher o arquivo original"},
@@ -59,7 +61,7 @@ inline constexpr std::array<Controle, 12> kControles{{
     {"Button3", Tipo::Botao, u"Zupreta!", 229, 80, 107, 25, 4, false, u"Zupreta!"},
     {"Button4", Tipo::Botao, u"Criptografar", 116, 81, 107, 25, 5, false, u"Criptografar"},
     {"Button5", Tipo::Botao, u"Valor Auditoria (Tessmora)", 337, 81, 137, 25, 6, false, u"Valor Auditoria (Tessmora)"},
-}};
+});
 
 // The control named `nome`; the table holds every name the windows ask for.
 constexpr const Controle& ControleDe(std::string_view nome) {
@@ -69,9 +71,16 @@ constexpr const Controle& ControleDe(std::string_view nome) {
   throw "controle desconhecido";
 }
 
+// How many controls take the focus.
+constexpr std::size_t QuantosComFoco() {
+  std::size_t n = 0;
+  for (const Controle& c : kControles) n += c.ordemDeTab >= 0 ? 1u : 0u;
+  return n;
+}
+
 // The names of the controls that take the focus, in Tab order.
-constexpr std::array<std::string_view, 7> OrdemDeTab() {
-  std::array<std::string_view, 7> ordem{};
+constexpr std::array<std::string_view, QuantosComFoco()> OrdemDeTab() {
+  std::array<std::string_view, QuantosComFoco()> ordem{};
   for (const Controle& c : kControles)
     if (c.ordemDeTab >= 0) ordem[static_cast<std::size_t>(c.ordemDeTab)] = c.nome;
   return ordem;

@@ -1,5 +1,7 @@
 #include "Posicao.h"
 
+#include "LugarInicial.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QStyle>
@@ -9,12 +11,13 @@
 
 namespace drelvano {
 
-Posicao PosicaoDaJanela(QSize tamanho, QMargins moldura, QRect livre) {
+Posicao PosicaoDaJanela(QSize tamanho, QMargins moldura, QRect tela, QRect livre) {
+  auto retangulo = [](const QRect& r) { return Retangulo{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; };
+  const Ponto canto = LugarInicial(tamanho.width() + moldura.left() + moldura.right(),
+                                   tamanho.height() + moldura.top() + moldura.bottom(), retangulo(tela),
+                                   retangulo(livre));
   Posicao p;
-  p.area = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, tamanho, livre).topLeft();
-  const QPoint canto = p.area - QPoint(moldura.left(), moldura.top());
-  p.moldura = QPoint(std::max(canto.x(), livre.left()), std::max(canto.y(), livre.top()));
-  p.empurrada = p.moldura != canto;
+  p.moldura = QPoint(canto.x, canto.y);
   p.area = p.moldura + QPoint(moldura.left(), moldura.top());
   return p;
 }

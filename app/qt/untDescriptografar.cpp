@@ -9,8 +9,10 @@
 #include "Imagens.h"
 #include "Posicao.h"
 #include "Regional.h"
+#include "Soltura.h"
 #include "TextosDeCaminho.h"
 
+#include <QAbstractButton>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -94,7 +96,6 @@ class TForm1::Ligacao : public JanelaDeComandos {
 
 namespace {
 
-using formulario::ControleDe;
 
 QString Texto(std::u16string_view texto) {
   return QString::fromUtf16(texto.data(), static_cast<qsizetype>(texto.size()));
@@ -108,8 +109,7 @@ void Posicionar(QWidget* controle, const formulario::Controle& c) {
   if (!c.NomeAcessivel.empty()) controle->setAccessibleName(Texto(c.NomeAcessivel));
 }
 
-QLabel* NovoRotulo(QWidget* janela, const char* nome) {
-  const formulario::Controle& c = ControleDe(nome);
+QLabel* NovoRotulo(QWidget* janela, const formulario::Controle& c) {
   auto* rotulo = new QLabel(Texto(c.texto), janela);
   Posicionar(rotulo, c);
   rotulo->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -119,9 +119,9 @@ QLabel* NovoRotulo(QWidget* janela, const char* nome) {
   return rotulo;
 }
 
-QToolButton* NovoBotaoDePasta(QWidget* janela, const char* nome) {
+QToolButton* NovoBotaoDePasta(QWidget* janela, const formulario::Controle& c) {
   auto* botao = new QToolButton(janela);
-  Posicionar(botao, ControleDe(nome));
+  Posicionar(botao, c);
   botao->setAutoRaise(false);
   botao->setFocusPolicy(Qt::NoFocus);
   botao->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -130,9 +130,18 @@ QToolButton* NovoBotaoDePasta(QWidget* janela, const char* nome) {
   return botao;
 }
 
-QLineEdit* NovoCampo(QWidget* janela, QObject* soltar, const char* nome) {
+QFrame* NovoChanfro(QWidget* janela, const formulario::Controle& c) {
+  auto* chanfro = new QFrame(janela);
+  Posicionar(chanfro, c);
+  chanfro->setFrameShape(QFrame::HLine);
+  chanfro->setFrameShadow(QFrame::Sunken);
+  chanfro->setLineWidth(1);
+  return chanfro;
+}
+
+QLineEdit* NovoCampo(QWidget* janela, QObject* soltar, const formulario::Controle& c) {
   auto* campo = new QLineEdit(janela);
-  Posicionar(campo, ControleDe(nome));
+  Posicionar(campo, c);
   campo->installEventFilter(soltar);
   return campo;
 }
@@ -192,17 +201,21 @@ class TeclasDosBotoes : public QObject {
 // so a name that is not UTF-8 comes back as the same file.
 std::optional<QString> CaminhoSolto(const QMimeData* dados) {
   if (!dados || !dados->hasUrls()) return std::nullopt;
+  std::vector<std::optional<std::u16string>> itens;
   for (const QUrl& endereco : dados->urls()) {
+    itens.emplace_back();
     if (endereco.scheme() != QLatin1String("file")) continue;
-    // Another machine's file is no path here.
     if (const QString maquina = endereco.host(); !maquina.isEmpty() && maquina != QLatin1String("localhost")) continue;
     const QByteArray bytes = QByteArray::fromPercentEncoding(endereco.path(QUrl::FullyEncoded).toLatin1());
     if (!bytes.startsWith('/')) continue;
-    std::error_code erro;
-    if (std::filesystem::is_directory(std::filesystem::path(bytes.toStdString()), erro)) continue;
-    return QString::fromStdU16String(TextoDeCaminhoNativo(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+    itens.back() = TextoDeCaminhoNativo(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   }
-  return std::nullopt;
+  const std::optional<std::u16string> caminho = drelvano::CaminhoSolto(itens, [](const std::u16string& c) {
+    std::error_code erro;
+    return std::filesystem::is_directory(std::filesystem::path(NomeDoCaminho(c).value_or(NomeNativo{})), erro);
+  });
+  if (!caminho) return std::nullopt;
+  return QString::fromStdU16String(*caminho);
 }
 
 // A local file dropped on a path field makes its whole text that file's
@@ -254,8 +267,7 @@ class SoltarArquivo : public QObject {
   }
 };
 
-QPushButton* NovoBotao(QWidget* janela, const char* nome) {
-  const formulario::Controle& c = ControleDe(nome);
+QPushButton* NovoBotao(QWidget* janela, const formulario::Controle& c) {
   auto* botao = new QPushButton(Texto(c.texto), janela);
   Posicionar(botao, c);
   if (c.negrito) {
@@ -267,6 +279,13 @@ QPushButton* NovoBotao(QWidget* janela, const char* nome) {
   botao->setAutoDefault(false);
   botao->setDefault(false);
   return botao;
+}
+
+// The window's control named `nome`, of its type.
+template <typename T>
+T* Filho(const QWidget& janela, std::string_view nome) {
+  return janela.findChild<T*>(QString::fromLatin1(nome.data(), static_cast<qsizetype>(nome.size())),
+                              Qt::FindDirectChildrenOnly);
 }
 
 }  // namespace
@@ -291,27 +310,31 @@ TForm1::TForm1(QWidget* parent)
   fonte.setStyleHint(QFont::SansSerif);
   setFont(fonte);
 
-  // Absolute positions, no layout: resizing the window moves nothing.
-  Label1 = NovoRotulo(this, "Label1");
-  Label2 = NovoRotulo(this, "Label2");
-  SpeedButton1 = NovoBotaoDePasta(this, "SpeedButton1");
-  SpeedButton2 = NovoBotaoDePasta(this, "SpeedButton2");
-
-  Bevel1 = new QFrame(this);
-  Posicionar(Bevel1, ControleDe("Bevel1"));
-  Bevel1->setFrameShape(QFrame::HLine);
-  Bevel1->setFrameShadow(QFrame::Sunken);
-  Bevel1->setLineWidth(1);
-
+  // Absolute positions, no layout: resizing the window moves nothing. In
+  // the table's order.
   auto* soltar = new SoltarArquivo(this);
-  edOriginal = NovoCampo(this, soltar, "edOriginal");
-  edDescript = NovoCampo(this, soltar, "edDescript");
   new TeclasDosBotoes(this);
-  Button1 = NovoBotao(this, "Button1");
-  Button2 = NovoBotao(this, "Button2");
-  Button3 = NovoBotao(this, "Button3");
-  Button4 = NovoBotao(this, "Button4");
-  Button5 = NovoBotao(this, "Button5");
+  for (const formulario::Controle& c : formulario::kControles) {
+    switch (c.tipo) {
+      case formulario::Tipo::Rotulo: NovoRotulo(this, c); break;
+      case formulario::Tipo::BotaoDePasta: NovoBotaoDePasta(this, c); break;
+      case formulario::Tipo::Chanfro: NovoChanfro(this, c); break;
+      case formulario::Tipo::Campo: NovoCampo(this, soltar, c); break;
+      case formulario::Tipo::Botao: NovoBotao(this, c); break;
+    }
+  }
+  Label1 = Filho<QLabel>(*this, "Label1");
+  Label2 = Filho<QLabel>(*this, "Label2");
+  SpeedButton1 = Filho<QToolButton>(*this, "SpeedButton1");
+  SpeedButton2 = Filho<QToolButton>(*this, "SpeedButton2");
+  Bevel1 = Filho<QFrame>(*this, "Bevel1");
+  edOriginal = Filho<QLineEdit>(*this, "edOriginal");
+  edDescript = Filho<QLineEdit>(*this, "edDescript");
+  Button1 = Filho<QPushButton>(*this, "Button1");
+  Button2 = Filho<QPushButton>(*this, "Button2");
+  Button3 = Filho<QPushButton>(*this, "Button3");
+  Button4 = Filho<QPushButton>(*this, "Button4");
+  Button5 = Filho<QPushButton>(*this, "Button5");
 
   odAbrir = new DialogoAbrir(this);
   odAbrir->setObjectName(QStringLiteral("odAbrir"));
@@ -326,19 +349,17 @@ TForm1::TForm1(QWidget* parent)
     anterior = controle;
   }
 
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
-  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
-  connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(SpeedButton1); });
-  connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(SpeedButton2); });
-  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(Button3); });
-  connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(Button4); });
-  connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(Button5); });
+  // Each button runs its command of the shared table.
+  for (const BotaoDeComando& b : kBotoesDeComando)
+    connect(Filho<QAbstractButton>(*this, b.nome), &QAbstractButton::clicked, this,
+            [this, comando = b.comando] { ((*comandos_).*comando)(); });
 
-  // Client area 670 x 131, centred on the screen, but never with its title
-  // bar off the screen's free area.
+  // Client area 670 x 131; the frame centred on the screen, its title bar
+  // kept on the screen's free area.
   const QSize tamanho(formulario::kLarguraDaArea, formulario::kAlturaDaArea);
   if (QScreen* tela = QGuiApplication::primaryScreen())
-    setGeometry(QRect(PosicaoDaJanela(tamanho, MolduraProvavel(*this), tela->availableGeometry()).area, tamanho));
+    setGeometry(QRect(
+        PosicaoDaJanela(tamanho, MolduraProvavel(*this), tela->geometry(), tela->availableGeometry()).area, tamanho));
   else
     resize(tamanho);
 

@@ -1,11 +1,14 @@
 #include "untDescriptografar.h"
 
+#include "Aplicativo.h"
 #include "Caixas.h"
 #include "Comandos.h"
 #include "Configuracao.h"
 #include "Controles.h"
 #include "Formulario.h"
+#include "Posicao.h"
 #include "SeparadoresDoLocal.h"
+#include "Subclasses.h"
 #include "TintaDoTexto.h"
 
 #include <commctrl.h>
@@ -19,14 +22,9 @@ namespace drelvano {
 namespace {
 
 constexpr wchar_t kClasseDaJanela[] = L"TForm1";
-constexpr wchar_t kClasseDoAplicativo[] = L"TApplication";
 // Control ids start above IDOK and IDCANCEL, which the dialog-message
 // handling sends for Enter and Escape: no control answers them.
 constexpr int kPrimeiroId = 100;
-
-HINSTANCE Instancia() { return ::GetModuleHandleW(nullptr); }
-
-std::wstring Largo(std::u16string_view texto) { return std::wstring(texto.begin(), texto.end()); }
 
 int IdDe(std::string_view nome) {
   for (std::size_t i = 0; i < formulario::kControles.size(); ++i)
@@ -34,29 +32,27 @@ int IdDe(std::string_view nome) {
   return 0;
 }
 
-// What each control of the layout table is to the window: its member, and
-// its click handler where it has one. Entry i is the layout's control i, and
-// its id is kPrimeiroId + i.
+// The controls the window names by a member; the others it reaches by
+// Controle(nome).
 struct Membro {
   std::string_view nome;
   HWND TForm1::*controle;
-  void (TForm1::*clique)(HWND);
 };
 
-constexpr std::array<Membro, formulario::kControles.size()> kMembros{{
-    {"Label1", &TForm1::Label1, nullptr},
-    {"Label2", &TForm1::Label2, nullptr},
-    {"SpeedButton1", &TForm1::SpeedButton1, &TForm1::SpeedButton1Click},
-    {"SpeedButton2", &TForm1::SpeedButton2, &TForm1::SpeedButton2Click},
-    {"Bevel1", &TForm1::Bevel1, nullptr},
-    {"edOriginal", &TForm1::edOriginal, nullptr},
-    {"edDescript", &TForm1::edDescript, nullptr},
-    {"Button1", &TForm1::Button1, &TForm1::Button1Click},
-    {"Button2", &TForm1::Button2, &TForm1::Button2Click},
-    {"Button3", &TForm1::Button3, &TForm1::Button3Click},
-    {"Button4", &TForm1::Button4, &TForm1::Button4Click},
-    {"Button5", &TForm1::Button5, &TForm1::Button5Click},
-}};
+constexpr auto kMembros = std::to_array<Membro>({
+    {"Label1", &TForm1::Label1},
+    {"Label2", &TForm1::Label2},
+    {"SpeedButton1", &TForm1::SpeedButton1},
+    {"SpeedButton2", &TForm1::SpeedButton2},
+    {"Bevel1", &TForm1::Bevel1},
+    {"edOriginal", &TForm1::edOriginal},
+    {"edDescript", &TForm1::edDescript},
+    {"Button1", &TForm1::Button1},
+    {"Button2", &TForm1::Button2},
+    {"Button3", &TForm1::Button3},
+    {"Button4", &TForm1::Button4},
+    {"Button5", &TForm1::Button5},
+});
 
 // What a screen reader says of each control (the layout's NomeAcessivel),
 // as the system finds it: a button's or a label's text; a field's label,
@@ -90,141 +86,17 @@ constexpr bool NomesAcessiveisQueOSistemaDiz() {
 static_assert(NomesAcessiveisQueOSistemaDiz(),
               "a field is named by a label of the layout, a button or a label by its text");
 
-constexpr bool NaOrdemDoFormulario() {
-  for (std::size_t i = 0; i < kMembros.size(); ++i)
-    if (kMembros[i].nome != formulario::kControles[i].nome) return false;
+constexpr bool MembrosDoFormulario() {
+  for (const Membro& m : kMembros) {
+    bool achado = false;
+    for (const formulario::Controle& c : formulario::kControles) achado = achado || c.nome == m.nome;
+    if (!achado) return false;
+  }
   return true;
 }
-static_assert(NaOrdemDoFormulario(), "kMembros follows the layout table, name by name");
-
-HICON IconePrincipal() {
-  return static_cast<HICON>(::LoadImageW(Instancia(), L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
-}
-
-LRESULT CALLBACK ProcedimentoDoAplicativo(HWND janela, UINT mensagem, WPARAM w, LPARAM l) {
-  auto* aplicativo = reinterpret_cast<TApplication*>(::GetWindowLongPtrW(janela, GWLP_USERDATA));
-  switch (mensagem) {
-    case WM_NCCREATE:
-      ::SetWindowLongPtrW(janela, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams));
-      break;
-    case WM_SYSCOMMAND:
-      if ((w & 0xFFF0) != SC_CLOSE) break;
-      [[fallthrough]];
-    case WM_CLOSE:
-      // Close on the taskbar button is the main window's to take: the
-      // system's own handling would destroy this window and the main window
-      // with it, even under a running command.
-      if (aplicativo && aplicativo->JanelaPrincipal) ::SendMessageW(aplicativo->JanelaPrincipal, WM_CLOSE, 0, 0);
-      return 0;
-    case WM_SIZE:
-      // Started minimised, the main window has not been shown yet: it
-      // comes with the application's first restore, and takes the
-      // activation this window got before it was there.
-      if (w == SIZE_RESTORED && aplicativo && aplicativo->JanelaPrincipal &&
-          !::IsWindowVisible(aplicativo->JanelaPrincipal)) {
-        ::ShowWindow(aplicativo->JanelaPrincipal, SW_SHOW);
-        ::SetActiveWindow(aplicativo->JanelaPrincipal);
-      }
-      break;
-    case WM_ACTIVATE:
-      // Activated through the taskbar button: the main window, or the box
-      // that is open over it, takes the activation.
-      if (LOWORD(w) != WA_INACTIVE) {
-        HWND ultima = ::GetLastActivePopup(janela);
-        // None active yet (started minimised): the main window, once shown.
-        if (ultima == janela && aplicativo && aplicativo->JanelaPrincipal &&
-            ::IsWindowVisible(aplicativo->JanelaPrincipal))
-          ultima = aplicativo->JanelaPrincipal;
-        if (ultima && ultima != janela && ::IsWindowEnabled(ultima)) ::SetActiveWindow(ultima);
-      }
-      return 0;
-    default:
-      break;
-  }
-  return ::DefWindowProcW(janela, mensagem, w, l);
-}
-
-// A label whose text draws `sobra` pixels past its measure: painted as the
-// system paints SS_RIGHT, in the window's colours, with the text's measured
-// end that far in from the right edge, so that its ink ends there instead of
-// being cut off (the system aligns the measure to the edge and clips).
-LRESULT CALLBACK PintarRotulo(HWND rotulo, UINT mensagem, WPARAM w, LPARAM l, UINT_PTR id, DWORD_PTR sobra) {
-  switch (mensagem) {
-    case WM_NCDESTROY:
-      ::RemoveWindowSubclass(rotulo, PintarRotulo, id);
-      break;
-    case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      PAINTSTRUCT pintura{};
-      HDC dc = mensagem == WM_PAINT ? ::BeginPaint(rotulo, &pintura) : reinterpret_cast<HDC>(w);
-      RECT area;
-      ::GetClientRect(rotulo, &area);
-      auto fundo = reinterpret_cast<HBRUSH>(
-          ::SendMessageW(::GetParent(rotulo), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(rotulo)));
-      ::FillRect(dc, &area, fundo ? fundo : ::GetSysColorBrush(COLOR_BTNFACE));
-      HGDIOBJ antiga = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(rotulo, WM_GETFONT, 0, 0)));
-      const std::u16string texto = TForm1::Texto(rotulo);
-      area.right -= static_cast<LONG>(sobra);
-      ::DrawTextW(dc, reinterpret_cast<const wchar_t*>(texto.c_str()), static_cast<int>(texto.size()), &area,
-                  DT_RIGHT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOCLIP);
-      ::SelectObject(dc, antiga);
-      if (mensagem == WM_PAINT) ::EndPaint(rotulo, &pintura);
-      return 0;
-    }
-    default:
-      break;
-  }
-  return ::DefSubclassProc(rotulo, mensagem, w, l);
-}
-
-void RegistrarClasses() {
-  RegistrarControles();
-  static const bool registrada = [] {
-    WNDCLASSEXW classe{};
-    classe.cbSize = sizeof classe;
-    classe.lpfnWndProc = ProcedimentoDoAplicativo;
-    classe.hInstance = Instancia();
-    classe.hIcon = IconePrincipal();
-    classe.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    classe.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    classe.lpszClassName = kClasseDoAplicativo;
-    return ::RegisterClassExW(&classe) != 0;
-  }();
-  (void)registrada;
-}
+static_assert(MembrosDoFormulario(), "every member names a control of the layout table");
 
 }  // namespace
-
-POINT PosicaoInicial(SIZE tamanho, const RECT& tela, const RECT& trabalho) {
-  auto eixo = [](LONG comeco, LONG fim, LONG lado, LONG comecoUtil, LONG fimUtil) {
-    LONG p = comeco + (fim - comeco - lado) / 2;
-    if (p + lado > fimUtil) p = fimUtil - lado;
-    if (p < comecoUtil) p = comecoUtil;
-    return p;
-  };
-  return {eixo(tela.left, tela.right, tamanho.cx, trabalho.left, trabalho.right),
-          eixo(tela.top, tela.bottom, tamanho.cy, trabalho.top, trabalho.bottom)};
-}
-
-TApplication::TApplication() {
-  RegistrarClasses();
-  const std::wstring titulo = Largo(TituloDoAplicativo());
-  // A window of no size at the screen's centre: only its taskbar button
-  // shows.
-  Handle = ::CreateWindowExW(0, kClasseDoAplicativo, titulo.c_str(),
-                             WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
-                             ::GetSystemMetrics(SM_CXSCREEN) / 2, ::GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
-                             nullptr, Instancia(), this);
-  if (Handle) {
-    ::SendMessageW(Handle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(IconePrincipal()));
-    ::SendMessageW(Handle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(IconePrincipal()));
-  }
-}
-
-TApplication::~TApplication() {
-  if (Handle && ::IsWindow(Handle)) ::DestroyWindow(Handle);
-}
 
 // The user notices of the window, for the commands.
 class TForm1::Notificacoes : public Avisos {
@@ -272,7 +144,7 @@ TForm1::TForm1(HWND dono)
       avisos_(std::make_unique<Notificacoes>(*this)),
       ligacao_(std::make_unique<Ligacao>(*this)),
       comandos_(std::make_unique<ComandosDaJanela>(*ligacao_)) {
-  RegistrarClasses();
+  RegistrarControles();
   static const bool registrada = [] {
     WNDCLASSEXW classe{};
     classe.cbSize = sizeof classe;
@@ -297,55 +169,62 @@ TForm1::TForm1(HWND dono)
 
   // In the table's order, which is also the order Tab takes: every control
   // that takes the focus comes after the ones before it in Tab order.
-  for (std::size_t i = 0; i < formulario::kControles.size(); ++i) {
-    const formulario::Controle& c = formulario::kControles[i];
-    const wchar_t* classe = L"STATIC";
-    DWORD estiloDoControle = WS_CHILD | WS_VISIBLE;
-    DWORD estendido = 0;
-    int esquerda = c.esquerda;
-    int largura = c.largura;
-    int sobra = 0;
-    const std::wstring texto = Largo(c.tipo == formulario::Tipo::BotaoDePasta ? c.NomeAcessivel : c.texto);
-    switch (c.tipo) {
-      case formulario::Tipo::Rotulo: {
-        estiloDoControle |= SS_RIGHT | SS_NOTIFY;
-        // Sized to what its text draws in the window's font, ink that runs
-        // past the text's measure included; the right edge stays put.
-        const TintaDoTexto tinta = MedirTinta(fontes_.Normal(), texto, DT_SINGLELINE);
-        sobra = std::max(0, tinta.direita - tinta.largura);
-        largura = std::max(0, -tinta.esquerda) + tinta.largura + sobra;
-        esquerda = formulario::kDireitaDosRotulos - largura;
-        break;
-      }
-      case formulario::Tipo::BotaoDePasta:
-        classe = kClasseDoBotaoDePasta;
-        break;
-      case formulario::Tipo::Chanfro:
-        classe = kClasseDoChanfro;
-        break;
-      case formulario::Tipo::Campo:
-        classe = L"EDIT";
-        estiloDoControle |= WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL;
-        estendido = WS_EX_CLIENTEDGE;
-        break;
-      case formulario::Tipo::Botao:
-        classe = L"BUTTON";
-        estiloDoControle |= WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON;
-        break;
+  for (std::size_t i = 0; i < formulario::kControles.size(); ++i) CriarControle(i);
+  for (const Membro& m : kMembros) this->*m.controle = Controle(m.nome);
+  PorRotulosAntesDosCampos();
+  focoSalvo_ = edOriginal;
+}
+
+HWND TForm1::CriarControle(std::size_t indice) {
+  const formulario::Controle& c = formulario::kControles[indice];
+  const wchar_t* classe = L"STATIC";
+  DWORD estilo = WS_CHILD | WS_VISIBLE;
+  DWORD estendido = 0;
+  int esquerda = c.esquerda;
+  int largura = c.largura;
+  int sobra = 0;
+  const std::wstring texto = Largo(c.tipo == formulario::Tipo::BotaoDePasta ? c.NomeAcessivel : c.texto);
+  switch (c.tipo) {
+    case formulario::Tipo::Rotulo: {
+      estilo |= SS_RIGHT | SS_NOTIFY;
+      // Sized to what its text draws in the window's font, ink that runs
+      // past the text's measure included; the right edge stays put.
+      const TintaDoTexto tinta = MedirTinta(fontes_.Normal(), texto, DT_SINGLELINE);
+      sobra = std::max(0, tinta.direita - tinta.largura);
+      largura = std::max(0, -tinta.esquerda) + tinta.largura + sobra;
+      esquerda = formulario::kDireitaDosRotulos - largura;
+      break;
     }
-    const int id = kPrimeiroId + static_cast<int>(i);
-    HWND controle = ::CreateWindowExW(estendido, classe, texto.c_str(), estiloDoControle, esquerda, c.topo,
-                                      largura, c.altura, Handle, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                      Instancia(), nullptr);
-    ::SendMessageW(controle, WM_SETFONT, reinterpret_cast<WPARAM>(c.negrito ? fontes_.Negrito() : fontes_.Normal()),
-                   FALSE);
-    if (sobra > 0) ::SetWindowSubclass(controle, PintarRotulo, 0, static_cast<DWORD_PTR>(sobra));
-    if (c.tipo == formulario::Tipo::Campo || c.tipo == formulario::Tipo::Botao)
-      ::SetWindowSubclass(controle, ProcedimentoDoControle, 0, reinterpret_cast<DWORD_PTR>(this));
-    // A file from the shell dropped on a path field (WM_DROPFILES, below).
-    if (c.tipo == formulario::Tipo::Campo) ::DragAcceptFiles(controle, TRUE);
-    this->*kMembros[i].controle = controle;
+    case formulario::Tipo::BotaoDePasta:
+      classe = kClasseDoBotaoDePasta;
+      break;
+    case formulario::Tipo::Chanfro:
+      classe = kClasseDoChanfro;
+      break;
+    case formulario::Tipo::Campo:
+      classe = L"EDIT";
+      estilo |= WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL;
+      estendido = WS_EX_CLIENTEDGE;
+      break;
+    case formulario::Tipo::Botao:
+      classe = L"BUTTON";
+      estilo |= WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON;
+      break;
   }
+  const int id = kPrimeiroId + static_cast<int>(indice);
+  HWND controle = ::CreateWindowExW(estendido, classe, texto.c_str(), estilo, esquerda, c.topo, largura, c.altura,
+                                    Handle, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instancia(), nullptr);
+  ::SendMessageW(controle, WM_SETFONT, reinterpret_cast<WPARAM>(c.negrito ? fontes_.Negrito() : fontes_.Normal()),
+                 FALSE);
+  if (sobra > 0) ::SetWindowSubclass(controle, PintarRotulo, 0, static_cast<DWORD_PTR>(sobra));
+  if (c.tipo == formulario::Tipo::Campo || c.tipo == formulario::Tipo::Botao)
+    ::SetWindowSubclass(controle, ProcedimentoDoControle, 0, reinterpret_cast<DWORD_PTR>(this));
+  // A file from the shell dropped on a path field (WM_DROPFILES, Soltar.cpp).
+  if (c.tipo == formulario::Tipo::Campo) ::DragAcceptFiles(controle, TRUE);
+  return controle;
+}
+
+void TForm1::PorRotulosAntesDosCampos() {
   // The system names an edit control by the label right before it in the
   // Z order (a search back that stops at a control with WS_TABSTOP and
   // WS_GROUP): each field's label goes there. The order of creation is
@@ -359,7 +238,6 @@ TForm1::TForm1(HWND dono)
       ::SetWindowPos(rotulo, antes ? antes : HWND_TOP, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
   }
-  focoSalvo_ = edOriginal;
 }
 
 TForm1::~TForm1() {
@@ -376,16 +254,7 @@ void TForm1::Mostrar(int comoIniciar) {
   // kept with its title bar on the work area; the design position is not
   // used. Placed before it is shown, so a window started minimised or
   // maximised is restored to it.
-  RECT r;
-  ::GetWindowRect(Handle, &r);
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  if (!::GetMonitorInfoW(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
-    monitor.rcMonitor = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-    if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &monitor.rcWork, 0)) monitor.rcWork = monitor.rcMonitor;
-  }
-  const POINT p = PosicaoInicial({r.right - r.left, r.bottom - r.top}, monitor.rcMonitor, monitor.rcWork);
-  ::SetWindowPos(Handle, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PorNoLugarInicial(Handle);
   HWND dono = ::GetWindow(Handle, GW_OWNER);
   // The system may take the process's first ShowWindow from the starting
   // program's STARTUPINFO whatever it is given, so that first call goes to
@@ -415,54 +284,6 @@ void TForm1::Mostrar(int comoIniciar) {
   ::SetFocus(edOriginal);
 }
 
-void TForm1::TrazerCaixaParaAFrente() {
-  // The application's window, whose last active popup the system keeps;
-  // the window itself when it has no owner. (GA_ROOTOWNER would stop here:
-  // it follows GetParent, which names the owner of pop-ups only.)
-  HWND raiz = Handle;
-  while (HWND dono = ::GetWindow(raiz, GW_OWNER)) raiz = dono;
-  if (::IsIconic(raiz)) ::ShowWindow(raiz, SW_RESTORE);
-  auto sobreAJanela = [this](HWND janela) {
-    if (!janela || janela == Handle || !::IsWindowVisible(janela) || !::IsWindowEnabled(janela)) return false;
-    while ((janela = ::GetWindow(janela, GW_OWNER)) != nullptr)
-      if (janela == Handle) return true;
-    return false;
-  };
-  HWND caixa = ::GetLastActivePopup(raiz);
-  if (!sobreAJanela(caixa)) {
-    // A box that was never active: the enabled one among this thread's.
-    struct Busca {
-      const decltype(sobreAJanela)& sobreAJanela;
-      HWND achada;
-    } busca{sobreAJanela, nullptr};
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND janela, LPARAM l) -> BOOL {
-          auto* b = reinterpret_cast<Busca*>(l);
-          if (!b->sobreAJanela(janela)) return TRUE;
-          b->achada = janela;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&busca));
-    caixa = busca.achada;
-  }
-  if (caixa) ::SetForegroundWindow(caixa);
-}
-
-bool TForm1::TratarMensagem(MSG& mensagem) {
-  if (!Handle) return false;
-  // A held Enter or Space presses a button once. Enter presses on its key
-  // going down (the dialog handling, through DM_GETDEFID) and Space on its
-  // release after a press, and a held key sends a press again and again: the
-  // repeats (the key was already down, bit 30) closed each notice and then
-  // pressed the button anew. They are dropped on a button; a field still
-  // takes them.
-  if (mensagem.message == WM_KEYDOWN && (mensagem.lParam & (LPARAM{1} << 30)) &&
-      (mensagem.wParam == VK_RETURN || mensagem.wParam == VK_SPACE) && EhBotao(mensagem.hwnd))
-    return true;
-  return ::IsDialogMessageW(Handle, &mensagem);
-}
-
 std::u16string TForm1::Texto(HWND controle) {
   const int tamanho = ::GetWindowTextLengthW(controle);
   std::u16string texto(static_cast<std::size_t>(tamanho) + 1, u'\0');
@@ -484,102 +305,17 @@ bool TForm1::DescompactarArquivo(const std::u16string& ls_Comp) { return Comando
 void TForm1::Button4Click(HWND /*Sender*/) { comandos_->Criptografar(); }
 void TForm1::Button5Click(HWND /*Sender*/) { comandos_->ValorAuditoria(); }
 
-void TForm1::Clique(int id, HWND controle) {
-  if (id < kPrimeiroId || id >= kPrimeiroId + static_cast<int>(kMembros.size())) return;
-  if (auto clique = kMembros[static_cast<std::size_t>(id - kPrimeiroId)].clique) (this->*clique)(controle);
+void TForm1::Clique(int id) {
+  if (id < kPrimeiroId || id >= kPrimeiroId + static_cast<int>(formulario::kControles.size())) return;
+  if (auto comando = ComandoDoBotao(formulario::kControles[static_cast<std::size_t>(id - kPrimeiroId)].nome))
+    ((*comandos_).*comando)();
 }
 
 bool TForm1::EhBotao(HWND controle) const {
-  if (!controle) return false;
-  for (HWND botao : {Button1, Button2, Button3, Button4, Button5})
-    if (controle == botao) return true;
-  return false;
-}
-
-void TForm1::AcertarBotaoPadrao() {
-  // The window is no dialog: the dialog handling moves the default frame
-  // along Tab only, and a click or SetFocus left it on a button that had
-  // lost the focus. Only the focused button has it, none while a field has
-  // the focus, as Enter presses that button and nothing else (DM_GETDEFID).
-  HWND foco = ::GetFocus();
-  for (HWND botao : {Button1, Button2, Button3, Button4, Button5}) {
-    const LONG estilo = ::GetWindowLongW(botao, GWL_STYLE);
-    const LONG tipo = botao == foco ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-    // The message takes every style of the button, not its kind alone.
-    if ((estilo & BS_TYPEMASK) != tipo)
-      ::SendMessageW(botao, BM_SETSTYLE, static_cast<WPARAM>((estilo & 0xFFFF & ~BS_TYPEMASK) | tipo), TRUE);
-  }
-}
-
-void TForm1::MostrarEspera(bool ativa) {
-  if (ativa == espera_) return;
-  espera_ = ativa;
-  if (ativa) {
-    // The cursor of this thread's input: shown whenever the pointer is over
-    // the window, though no message is read until the command ends. A move
-    // of the mouse that is read meanwhile (a box's own loop) keeps it, as
-    // WM_SETCURSOR says so below.
-    ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
-    return;
-  }
-  // Back to what lies under the pointer (the I-beam over a field), as the
-  // next move of the mouse would set it: the same WM_SETCURSOR.
-  POINT ponto;
-  HWND sob = ::GetCursorPos(&ponto) ? ::WindowFromPoint(ponto) : nullptr;
-  if (sob && ::GetWindowThreadProcessId(sob, nullptr) == ::GetCurrentThreadId()) {
-    const LPARAM onde = MAKELPARAM(static_cast<WORD>(ponto.x), static_cast<WORD>(ponto.y));
-    LRESULT teste = ::SendMessageW(sob, WM_NCHITTEST, 0, onde);
-    // The bevel lets the mouse through to the window beneath it.
-    while (teste == HTTRANSPARENT && (::GetWindowLongW(sob, GWL_STYLE) & WS_CHILD)) {
-      sob = ::GetParent(sob);
-      teste = ::SendMessageW(sob, WM_NCHITTEST, 0, onde);
-    }
-    ::SendMessageW(sob, WM_SETCURSOR, reinterpret_cast<WPARAM>(sob), MAKELPARAM(teste, WM_MOUSEMOVE));
-    return;
-  }
-  // Over no window of this thread: the arrow, until a window sets its own.
-  ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
-}
-
-void TForm1::ReceberArquivos(HWND campo, HDROP arquivos) {
-  // As a choice confirmed in odAbrir: the full path of the first dropped
-  // file that is not a folder (a folder is no file to name) replaces the
-  // field's text. Not while a box or odAbrir is open over the window: a
-  // drop is posted, and their loops would deliver it under the command.
-  const UINT quantos = ::IsWindowEnabled(Handle) ? ::DragQueryFileW(arquivos, 0xFFFFFFFF, nullptr, 0) : 0;
-  for (UINT i = 0; i < quantos; ++i) {
-    const UINT tamanho = ::DragQueryFileW(arquivos, i, nullptr, 0);
-    std::wstring caminho(static_cast<std::size_t>(tamanho) + 1, L'\0');
-    caminho.resize(::DragQueryFileW(arquivos, i, caminho.data(), tamanho + 1));
-    if (caminho.empty()) continue;
-    const DWORD atributos = ::GetFileAttributesW(caminho.c_str());
-    if (atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_DIRECTORY)) continue;
-    ::SetWindowTextW(campo, caminho.c_str());
-    break;
-  }
-  // The receiver frees what the system allocated for the drop.
-  ::DragFinish(arquivos);
-}
-
-// The fields and buttons: each tells the window when it gets the focus,
-// whichever way it came (Tab, a click, SetFocus, the activation's return).
-LRESULT CALLBACK TForm1::ProcedimentoDoControle(HWND controle, UINT mensagem, WPARAM w, LPARAM l, UINT_PTR,
-                                                DWORD_PTR form) {
-  if (mensagem == WM_NCDESTROY) ::RemoveWindowSubclass(controle, ProcedimentoDoControle, 0);
-  auto* janela = reinterpret_cast<TForm1*>(form);
-  // While a command runs, the wait cursor over every control, whatever its
-  // class would set.
-  if (mensagem == WM_SETCURSOR && janela->espera_) {
-    ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
-    return TRUE;
-  }
-  if (mensagem == WM_DROPFILES && (controle == janela->edOriginal || controle == janela->edDescript)) {
-    janela->ReceberArquivos(controle, reinterpret_cast<HDROP>(w));
-    return 0;
-  }
-  const LRESULT resultado = ::DefSubclassProc(controle, mensagem, w, l);
-  if (mensagem == WM_SETFOCUS) janela->AcertarBotaoPadrao();
-  return resultado;
+  if (!controle || ::GetParent(controle) != Handle) return false;
+  const int id = ::GetDlgCtrlID(controle);
+  if (id < kPrimeiroId || id >= kPrimeiroId + static_cast<int>(formulario::kControles.size())) return false;
+  return formulario::kControles[static_cast<std::size_t>(id - kPrimeiroId)].tipo == formulario::Tipo::Botao;
 }
 
 LRESULT CALLBACK TForm1::Procedimento(HWND janela, UINT mensagem, WPARAM w, LPARAM l) {
@@ -601,7 +337,7 @@ LRESULT CALLBACK TForm1::Procedimento(HWND janela, UINT mensagem, WPARAM w, LPAR
 LRESULT TForm1::Tratar(UINT mensagem, WPARAM w, LPARAM l) {
   switch (mensagem) {
     case WM_COMMAND:
-      if (HIWORD(w) == BN_CLICKED && l != 0) Clique(LOWORD(w), reinterpret_cast<HWND>(l));
+      if (HIWORD(w) == BN_CLICKED && l != 0) Clique(LOWORD(w));
       return 0;
     case DM_GETDEFID: {
       // Enter presses the button that has the focus, and no other: there is

@@ -4,13 +4,16 @@
 // command that both windows share (Comandos.h).
 
 #include "AmbienteDeTexto.h"
+#include "Aplicativo.h"
 #include "Avisos.h"
 #include "DialogoAbrir.h"
 #include "Fontes.h"
+#include "Posicao.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,28 +22,6 @@
 namespace drelvano {
 
 class ComandosDaJanela;
-
-// Where a window whose frame is `tamanho` starts: centred on the monitor
-// `tela`, then, on each axis, kept on `trabalho` (the monitor's work area,
-// without the taskbar) where it fits there, and else put at the work area's
-// left or top edge, so that its title bar, with the system menu, lies on the
-// screen.
-POINT PosicaoInicial(SIZE tamanho, const RECT& tela, const RECT& trabalho);
-
-// The application's hidden owner window: it bears the application title and
-// MAINICON and owns the taskbar button, so the main window has none.
-class TApplication {
- public:
-  TApplication();
-  ~TApplication();
-  TApplication(const TApplication&) = delete;
-  TApplication& operator=(const TApplication&) = delete;
-
-  HWND Handle;
-  // The main window, told to close when the taskbar button's Close is used
-  // (it refuses while a box is open over it).
-  HWND JanelaPrincipal = nullptr;
-};
 
 class TForm1 {
  public:
@@ -112,9 +93,17 @@ class TForm1 {
   static LRESULT CALLBACK Procedimento(HWND janela, UINT mensagem, WPARAM w, LPARAM l);
   static LRESULT CALLBACK ProcedimentoDoControle(HWND controle, UINT mensagem, WPARAM w, LPARAM l, UINT_PTR,
                                                  DWORD_PTR form);
+  // Control `indice` of the layout table, made, in the window's font.
+  HWND CriarControle(std::size_t indice);
+  // Each field's label right before it in the Z order.
+  void PorRotulosAntesDosCampos();
+  // The following members are the window's concerns, one unit each: focus
+  // and the default button (Foco.cpp), drop (Soltar.cpp), the wait cursor
+  // (Espera.cpp), the controls' subclass (Subclasses.cpp).
+
   // BS_DEFPUSHBUTTON on the focused button alone.
   void AcertarBotaoPadrao();
-  // One of the five push buttons (not a browse button).
+  // A push button of the layout table (not a browse button).
   bool EhBotao(HWND controle) const;
   // A file dropped on a field: its full path is the field's whole text.
   void ReceberArquivos(HWND campo, HDROP arquivos);
@@ -122,7 +111,8 @@ class TForm1 {
   // the pointer.
   void MostrarEspera(bool ativa);
   LRESULT Tratar(UINT mensagem, WPARAM w, LPARAM l);
-  void Clique(int id, HWND controle);
+  // The command of the button whose id is `id`, if it has one.
+  void Clique(int id);
   // The box or file dialog open over the window, made the foreground window.
   void TrazerCaixaParaAFrente();
 

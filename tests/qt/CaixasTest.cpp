@@ -10,21 +10,11 @@
 namespace drelvano::teste {
 namespace {
 
-TEST(TituloDoAplicativo, NomeDoExecutavelSemPastaCortadoNoPrimeiroPonto) {
-  const struct {
-    const char* caminho;
-    const char* titulo;
-  } casos[] = {
-      {"AbcDef.Old.exe", "Abcdef"},
-      {"/opt/Pasta.Com.Ponto/AbcDef.Old.exe", "Abcdef"},
-      {"/usr/bin/drelvano", "drelvano"},
-      {"DRELVANO", "Drelvano"},
-      {"ÉDIFÍCIO.bin", "Édifício"},
-      {"/x/.oculto", ""},
-      {"", ""},
-  };
-  for (const auto& c : casos)
-    EXPECT_EQ(TituloDoAplicativo(QString::fromUtf8(c.caminho)), QString::fromUtf8(c.titulo)) << c.caminho;
+// The rule itself is tested once, in tests/comum; here, Qt's lower case and
+// the running executable.
+TEST(TituloDoAplicativo, ComAsMinusculasDoQtEOExecutavelQueRoda) {
+  EXPECT_EQ(TituloDoAplicativo(QString::fromUtf8("/opt/ÉDIFÍCIO.bin")), QString::fromUtf8("Édifício"));
+  EXPECT_EQ(TituloDoAplicativo(QString::fromUtf8("/opt/Pasta.Com.Ponto/AbcDef.Old.exe")), QStringLiteral("Abcdef"));
   // The running executable: the tests' own.
   EXPECT_EQ(TituloDoAplicativo(), QStringLiteral("drelvano_app_tests"));
 }

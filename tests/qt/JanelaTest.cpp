@@ -57,6 +57,8 @@ QString Texto(QWidget* w) {
   return {};
 }
 
+// Against the layout table, which tests/comum/FormularioTest.cpp holds to
+// the window's description.
 void ConferirPosicoes(TForm1& janela) {
   for (const Controle& c : kControles) {
     SCOPED_TRACE(c.nome);
@@ -107,9 +109,11 @@ TEST_F(JanelaTeste, RedimensionarOuMaximizarNaoMoveNada) {
   ConferirPosicoes(janela);
 }
 
+// The frame, not the client area, is centred, as on Windows.
 TEST_F(JanelaTeste, CentradaNaTela) {
-  const QRect tela = janela.screen()->availableGeometry();
-  EXPECT_LE((janela.geometry().center() - tela.center()).manhattanLength(), 1);
+  const QRect tela = janela.screen()->geometry();
+  const QRect quadro = janela.geometry().marginsAdded(MolduraProvavel(janela));
+  EXPECT_LE((quadro.center() - tela.center()).manhattanLength(), 1);
 }
 
 TEST_F(JanelaTeste, FonteComSoButton1EmNegrito) {
@@ -395,50 +399,50 @@ TEST_F(JanelaTeste, TeclaSeguraPressionaUmaVez) {
   }
 }
 
-TEST(PosicaoDaJanela, CentradaComABarraDeTituloNaAreaLivre) {
+// Qt's rectangles in the shared rule's terms (LugarInicial.h): the frame
+// placed, the client area inside it.
+TEST(PosicaoDaJanela, AMolduraNoLugarInicialEAAreaDentroDela) {
   const QSize janela(670, 131);
-  const QMargins moldura(4, 24, 4, 4);
+  const QMargins moldura(4, 24, 4, 4);  // a frame of 678 x 159
   const struct {
     const char* caso;
-    QRect livre;
+    QRect tela, livre;
     QPoint area;
-    bool empurrada;
   } casos[] = {
-      {"cabe", QRect(0, 0, 1280, 800), QPoint(305, 335), false},
-      {"painel em cima e à esquerda", QRect(60, 30, 1220, 770), QPoint(335, 350), false},
-      {"mais estreita que a janela", QRect(0, 0, 640, 400), QPoint(4, 135), true},
-      {"estreita, painel à esquerda", QRect(48, 0, 592, 400), QPoint(52, 135), true},
-      {"mais baixa", QRect(0, 0, 1280, 140), QPoint(305, 24), true},
-      {"menor nos dois sentidos", QRect(10, 20, 300, 100), QPoint(14, 44), true},
-      {"justa: a moldura encosta", QRect(0, 0, 678, 400), QPoint(4, 135), false},
-      {"tela à esquerda da principal", QRect(-1280, 0, 640, 400), QPoint(-1276, 135), true},
+      {"cabe", QRect(0, 0, 1280, 800), QRect(0, 0, 1280, 800), QPoint(305, 344)},
+      {"painel em cima e à esquerda: centrada na tela", QRect(0, 0, 1280, 800), QRect(60, 30, 1220, 770),
+       QPoint(305, 344)},
+      {"passaria do painel embaixo", QRect(0, 0, 800, 300), QRect(0, 0, 800, 200), QPoint(65, 65)},
+      {"mais estreita que a janela", QRect(0, 0, 640, 400), QRect(0, 0, 640, 400), QPoint(4, 144)},
+      {"estreita, painel à esquerda", QRect(0, 0, 640, 400), QRect(48, 0, 592, 400), QPoint(52, 144)},
+      {"mais baixa", QRect(0, 0, 1280, 140), QRect(0, 0, 1280, 140), QPoint(305, 24)},
+      {"menor nos dois sentidos", QRect(10, 20, 300, 100), QRect(10, 20, 300, 100), QPoint(14, 44)},
+      {"justa: a moldura encosta", QRect(0, 0, 678, 400), QRect(0, 0, 678, 400), QPoint(4, 144)},
+      {"tela à esquerda da principal", QRect(-1280, 0, 640, 400), QRect(-1280, 0, 640, 400), QPoint(-1276, 144)},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
-    const Posicao p = PosicaoDaJanela(janela, moldura, c.livre);
+    const Posicao p = PosicaoDaJanela(janela, moldura, c.tela, c.livre);
     EXPECT_EQ(p.area, c.area);
     EXPECT_EQ(p.moldura, c.area - QPoint(4, 24));
-    EXPECT_EQ(p.empurrada, c.empurrada);
-    EXPECT_GE(p.moldura.x(), c.livre.left());
-    EXPECT_GE(p.moldura.y(), c.livre.top());
   }
 }
 
-// The window as it starts: centred when it fits, and on a screen smaller
-// than it (a scale factor of 2 halves the test screen) moved so that its
-// frame's corner is on the free area.
+// The window as it starts: its frame centred on the screen when it fits, and
+// on a screen smaller than it (a scale factor of 2 halves the test screen)
+// put at the free area's left edge.
 TEST_F(JanelaTeste, ComecaComABarraDeTituloNaTela) {
+  const QRect tela = janela.screen()->geometry();
   const QRect livre = janela.screen()->availableGeometry();
-  const QMargins moldura = MolduraProvavel(janela);
-  const QRect quadro = janela.frameGeometry();
+  // The frame the window was placed by.
+  const QRect quadro = janela.geometry().marginsAdded(MolduraProvavel(janela));
   EXPECT_GE(quadro.left(), livre.left());
   EXPECT_GE(quadro.top(), livre.top());
-  if (janela.width() + moldura.left() + moldura.right() <= livre.width()) {
-    EXPECT_LE(std::abs(janela.geometry().center().x() - livre.center().x()), 1);
-  } else {
-    EXPECT_LE(quadro.left(), livre.left() + moldura.left());
-  }
-  EXPECT_LE(std::abs(janela.geometry().center().y() - livre.center().y()), 1);
+  if (quadro.width() <= livre.width())
+    EXPECT_LE(std::abs(quadro.center().x() - tela.center().x()), 1);
+  else
+    EXPECT_EQ(quadro.left(), livre.left());
+  EXPECT_LE(std::abs(quadro.center().y() - tela.center().y()), 1);
   if (qEnvironmentVariableIsSet("DRELVANO_TESTE_FILHO")) return;
 
   QProcess filho;

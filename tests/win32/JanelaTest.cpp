@@ -1,6 +1,8 @@
 #include "Esperar.h"
 #include "Janela.h"
 
+#include "LugarInicial.h"
+
 #include "Cifra.h"
 #include "Processo.h"
 #include "SeparadoresDoLocal.h"
@@ -40,24 +42,24 @@ LOGFONTW FonteDe(HWND controle) {
   return letra;
 }
 
-TEST(TituloDoAplicativo, NomeDoExecutavelSemPastaCortadoNoPrimeiroPonto) {
-  const struct {
-    const char16_t* caminho;
-    const char16_t* titulo;
-  } casos[] = {
-      {u"AbcDef.Old.exe", u"Abcdef"},
-      {u"C:\\Pasta.Com.Ponto\\AbcDef.Old.exe", u"Abcdef"},
-      {u"C:/x/drelvano.exe", u"drelvano"},
-      {u"DRELVANO.EXE", u"Drelvano"},
-      {u"ÉDIFÍCIO.exe", u"Édifício"},
-      {u"C:\\x\\.oculto", u""},
-      {u"", u""},
-  };
-  for (const auto& c : casos) EXPECT_EQ(TituloDoAplicativo(c.caminho), c.titulo) << Utf8DeUtf16(c.caminho);
+// The rule itself is tested once, in tests/comum; here, the system's lower
+// case and the running executable.
+TEST(TituloDoAplicativo, ComAsMinusculasDoSistemaEOExecutavelQueRoda) {
+  EXPECT_EQ(TituloDoAplicativo(u"C:\\x\\ÉDIFÍCIO.exe"), u"Édifício");
+  EXPECT_EQ(TituloDoAplicativo(u"C:\\Pasta.Com.Ponto\\AbcDef.Old.exe"), u"Abcdef");
   EXPECT_EQ(TituloDoAplicativo(), u"drelvano_janela_tests");
 }
 
-using JanelaWin32 = JanelaTeste;
+class JanelaWin32 : public JanelaTeste {
+ protected:
+  // The push buttons of the layout table, as the window made them.
+  std::vector<HWND> Botoes() const {
+    std::vector<HWND> botoes;
+    for (const f::Controle& c : f::kControles)
+      if (c.tipo == f::Tipo::Botao) botoes.push_back(janela.Controle(c.nome));
+    return botoes;
+  }
+};
 
 TEST_F(JanelaWin32, JanelaCentradaComAreaTituloEClasse) {
   RECT area;
@@ -79,43 +81,22 @@ TEST_F(JanelaWin32, JanelaCentradaComAreaTituloEClasse) {
   EXPECT_EQ(::GetFocus(), janela.edOriginal);
 }
 
-TEST(PosicaoInicial, CentradaNaTelaComABarraDeTituloNaAreaDeTrabalho) {
-  const struct {
-    const char* caso;
-    SIZE janela;
-    RECT tela, trabalho;
-    POINT esperada;
-  } casos[] = {
-      {"cabe: centrada", {686, 160}, {0, 0, 1024, 768}, {0, 0, 1024, 768}, {169, 304}},
-      {"cabe, barra de tarefas embaixo", {686, 160}, {0, 0, 1024, 768}, {0, 0, 1024, 728}, {169, 304}},
-      {"mais larga que a tela", {686, 160}, {0, 0, 640, 480}, {0, 0, 640, 480}, {0, 160}},
-      {"o dobro numa tela de 1280 x 800", {1372, 320}, {0, 0, 1280, 800}, {0, 0, 1280, 760}, {0, 240}},
-      {"mais larga, barra de tarefas a esquerda", {686, 160}, {0, 0, 640, 480}, {60, 0, 640, 480}, {60, 160}},
-      {"mais alta, barra de tarefas em cima", {300, 800}, {0, 0, 1024, 768}, {0, 30, 1024, 768}, {362, 30}},
-      {"maior nos dois eixos", {2000, 1000}, {0, 0, 1024, 768}, {0, 0, 1024, 728}, {0, 0}},
-      {"cabe na tela mas passaria da barra a direita", {650, 160}, {0, 0, 800, 600}, {0, 0, 700, 600}, {50, 220}},
-      {"cabe na tela mas passaria da barra embaixo", {300, 560}, {0, 0, 800, 600}, {0, 0, 800, 540}, {250, 0}},
-      {"monitor a esquerda do principal", {686, 160}, {-1024, 0, 0, 768}, {-1024, 0, 0, 728}, {-855, 304}},
-      {"monitor pequeno a esquerda", {686, 160}, {-640, 0, 0, 480}, {-640, 0, 0, 480}, {-640, 160}},
-  };
-  for (const auto& c : casos) {
-    const POINT p = PosicaoInicial(c.janela, c.tela, c.trabalho);
-    EXPECT_EQ(p.x, c.esperada.x) << c.caso;
-    EXPECT_EQ(p.y, c.esperada.y) << c.caso;
-  }
-}
-
 TEST_F(JanelaWin32, PostaOndeAPosicaoInicialDizNoMonitorPrincipal) {
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   ASSERT_TRUE(::GetMonitorInfoW(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor));
   RECT r;
   ::GetWindowRect(janela.Handle, &r);
-  const POINT p = PosicaoInicial({r.right - r.left, r.bottom - r.top}, monitor.rcMonitor, monitor.rcWork);
+  const RECT& m = monitor.rcMonitor;
+  const RECT& t = monitor.rcWork;
+  const Ponto p = LugarInicial(r.right - r.left, r.bottom - r.top, {m.left, m.top, m.right, m.bottom},
+                               {t.left, t.top, t.right, t.bottom});
   EXPECT_EQ(r.left, p.x);
   EXPECT_EQ(r.top, p.y);
 }
 
+// Against the layout table, which tests/comum/FormularioTest.cpp holds to
+// the window's description.
 TEST_F(JanelaWin32, ControlesNasPosicoesDaTabelaComTextosEFonte) {
   for (const f::Controle& c : f::kControles) {
     SCOPED_TRACE(std::string(c.nome));
@@ -160,8 +141,7 @@ TEST_F(JanelaWin32, ControlesNasPosicoesDaTabelaComTextosEFonte) {
     EXPECT_EQ(janela.Controle(nome), membro) << nome;
   }
   // No default button.
-  for (HWND b : {janela.Button1, janela.Button2, janela.Button3, janela.Button4, janela.Button5})
-    EXPECT_FALSE((::GetWindowLongW(b, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+  for (HWND b : Botoes()) EXPECT_FALSE((::GetWindowLongW(b, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
 }
 
 TEST_F(JanelaWin32, ChanfroGravadoEFiguraDaPastaComFundoTransparente) {
@@ -202,7 +182,8 @@ TEST_F(JanelaWin32, TabSegueAOrdemDaTabelaEShiftTabVolta) {
 }
 
 TEST_F(JanelaWin32, SoOBotaoComFocoTemAMolduraPadraoENenhumComFocoNumCampo) {
-  const std::vector<HWND> botoes{janela.Button1, janela.Button2, janela.Button3, janela.Button4, janela.Button5};
+  const std::vector<HWND> botoes = Botoes();
+  ASSERT_EQ(botoes.size(), 5u);
   auto comMoldura = [&] { return ComMolduraPadrao(botoes); };
   auto esperados = [&] {
     HWND foco = ::GetFocus();
