@@ -1,6 +1,6 @@
 #pragma once
 // Faults of the system put into the file layer's calls on purpose, the same
-// for every system; each system's side (tests/core/posix/, tests/core/win32/)
+// for every system; each system's side (posix/, win32/ beside it)
 // makes them with its own calls, through the layer's table of calls.
 
 #include <cstdint>
