@@ -4,6 +4,7 @@
 // makes them with its own calls, through the layer's table of calls.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,11 @@ inline std::string NomeDaFalha(Falha falha) {
 // While alive, the file layer's calls meet `falha` at byte `posicao` (of the
 // result for writes, of the input for reads; cuts and closes ignore it), and
 // record every byte the layer writes to its results, in the order written.
+// Reads of the file `poupado`, when one is named, never meet it: a command
+// line's settings file, which the file layer reads on Windows.
 class FalhaNoSistema {
  public:
-  FalhaNoSistema(Falha falha, std::int64_t posicao);
+  FalhaNoSistema(Falha falha, std::int64_t posicao, const std::filesystem::path& poupado = {});
   ~FalhaNoSistema();
   FalhaNoSistema(const FalhaNoSistema&) = delete;
   FalhaNoSistema& operator=(const FalhaNoSistema&) = delete;
