@@ -48,6 +48,10 @@ class FalhaNoSistema {
   FalhaNoSistema(const FalhaNoSistema&) = delete;
   FalhaNoSistema& operator=(const FalhaNoSistema&) = delete;
 
+  // Counts a file the layer did not open, such as a standard output that is
+  // a regular file, among the results (a descriptor, or a HANDLE).
+  void TambemResultado(std::intptr_t identificador);
+
   // Whether the fault was met.
   bool Disparou() const;
   // The bytes handed to the results' writes that the system took.

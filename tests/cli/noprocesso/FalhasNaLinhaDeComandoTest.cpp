@@ -174,7 +174,12 @@ class FalhasNaLinhaDeComando : public teste::ComPasta, public testing::WithParam
     Desfecho d;
     {
       teste::FalhaNoSistema f(falha, posicao, pasta_ / "drelvano.ini");
-      d.codigo = teste::RodarLinhaDeComando(argumentos_, {entrada_, pasta_ / "saida.txt", pasta_ / "erro.txt"});
+      // The filter's result is standard output, a file on a disk as full
+      // as any other.
+      d.codigo = teste::RodarLinhaDeComando(argumentos_, {entrada_, pasta_ / "saida.txt", pasta_ / "erro.txt"},
+                                            [&](Identificador saida) {
+                                              if (GetParam().comando == Comando::Filtro) f.TambemResultado(saida);
+                                            });
       disparou = f.Disparou();
       d.escritos = f.Escritos();
     }
@@ -253,9 +258,8 @@ TEST_P(FalhasNaLinhaDeComando, ComoOReadmePromete) {
   ConferirLimpo(limpo);
   if (HasFailure()) return;
   // What the system took for the result, the pieces of a line cut back
-  // included; the filter's result is standard output, whose writes the
-  // table does not see.
-  const std::string escritosLimpo = limpo.escritos.empty() && limpo.resultado ? *limpo.resultado : limpo.escritos;
+  // included.
+  const std::string& escritosLimpo = limpo.escritos;
   const bool semPosicao = caso.falha == Falha::ErroAoCortar || caso.falha == Falha::ErroAoFechar;
   for (std::int64_t posicao : semPosicao ? std::vector<std::int64_t>{0} : kPosicoes) {
     const std::string onde = "at byte " + std::to_string(posicao);

@@ -161,6 +161,11 @@ FalhaNoSistema::FalhaNoSistema(Falha falha, std::int64_t posicao, const std::fil
 
 FalhaNoSistema::~FalhaNoSistema() { RestaurarChamadas(); }
 
+void FalhaNoSistema::TambemResultado(std::intptr_t identificador) {
+  const std::lock_guard trava(gEstado.mutex);
+  gEstado.resultados.insert(static_cast<int>(identificador));
+}
+
 bool FalhaNoSistema::Disparou() const {
   const std::lock_guard trava(gEstado.mutex);
   return gEstado.disparou;
