@@ -46,7 +46,8 @@ if(WIN32 AND TARGET drelvano_janela_tests)
                  @ONLY NEWLINE_STYLE CRLF)
   configure_file(${DRELVANO_PACOTES}/LEIA-ME-testes.txt.in ${DRELVANO_KIT}/LEIA-ME.txt
                  @ONLY NEWLINE_STYLE CRLF)
-  install(TARGETS drelvano_core_tests drelvano_cli_tests drelvano_janela_tests drelvano drelvano-cli
+  install(TARGETS drelvano_core_tests drelvano_comum_tests drelvano_cli_tests drelvano_cli_noprocesso_tests
+                  drelvano_janela_tests drelvano drelvano-cli
           RUNTIME DESTINATION Drelvano-testes COMPONENT testes EXCLUDE_FROM_ALL)
   install(FILES ${DRELVANO_INI} ${DRELVANO_KIT}/executar-testes.bat ${DRELVANO_KIT}/LEIA-ME.txt
           DESTINATION Drelvano-testes COMPONENT testes EXCLUDE_FROM_ALL)

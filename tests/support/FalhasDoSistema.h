@@ -1,9 +1,10 @@
 #pragma once
 // Faults of the system put into the file layer's calls on purpose, the same
-// for every system; each system's side (tests/core/posix/, tests/core/win32/)
+// for every system; each system's side (posix/, win32/ beside it)
 // makes them with its own calls, through the layer's table of calls.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,18 @@ inline std::string NomeDaFalha(Falha falha) {
 // While alive, the file layer's calls meet `falha` at byte `posicao` (of the
 // result for writes, of the input for reads; cuts and closes ignore it), and
 // record every byte the layer writes to its results, in the order written.
+// Reads of the file `poupado`, when one is named, never meet it: a command
+// line's settings file, which the file layer reads on Windows.
 class FalhaNoSistema {
  public:
-  FalhaNoSistema(Falha falha, std::int64_t posicao);
+  FalhaNoSistema(Falha falha, std::int64_t posicao, const std::filesystem::path& poupado = {});
   ~FalhaNoSistema();
   FalhaNoSistema(const FalhaNoSistema&) = delete;
   FalhaNoSistema& operator=(const FalhaNoSistema&) = delete;
+
+  // Counts a file the layer did not open, such as a standard output that is
+  // a regular file, among the results (a descriptor, or a HANDLE).
+  void TambemResultado(std::intptr_t identificador);
 
   // Whether the fault was met.
   bool Disparou() const;

@@ -19,6 +19,8 @@ struct Estado {
   std::int64_t posicao = 0;
   bool disparou = false;
   bool lerFalha = false;  // the read after the one cut at the byte fails, if there is one
+  bool poupa = false;     // the file of poupado
+  BY_HANDLE_FILE_INFORMATION poupado{};
   std::set<HANDLE> resultados;
   std::string escritos;
 };
@@ -29,6 +31,13 @@ const ChamadasDoSistema& Reais() { return ChamadasReais(); }
 std::int64_t Posicao(HANDLE h) {
   LARGE_INTEGER p{};
   return ::SetFilePointerEx(h, LARGE_INTEGER{}, &p, FILE_CURRENT) ? p.QuadPart : -1;
+}
+
+bool Poupado(HANDLE h) {
+  BY_HANDLE_FILE_INFORMATION i{};
+  return gEstado.poupa && ::GetFileInformationByHandle(h, &i) &&
+         i.dwVolumeSerialNumber == gEstado.poupado.dwVolumeSerialNumber &&
+         i.nFileIndexHigh == gEstado.poupado.nFileIndexHigh && i.nFileIndexLow == gEstado.poupado.nFileIndexLow;
 }
 
 HANDLE WINAPI Abrir(LPCWSTR nome, DWORD acesso, DWORD compartilhamento, LPSECURITY_ATTRIBUTES seguranca,
@@ -56,7 +65,7 @@ BOOL WINAPI Ler(HANDLE h, LPVOID destino, DWORD pedido, LPDWORD lidos, LPOVERLAP
       return FALSE;
     }
     const std::int64_t aqui = Posicao(h);
-    const bool cobre = !gEstado.resultados.contains(h) && aqui >= 0 && aqui <= gEstado.posicao &&
+    const bool cobre = !gEstado.resultados.contains(h) && !Poupado(h) && aqui >= 0 && aqui <= gEstado.posicao &&
                        gEstado.posicao < aqui + static_cast<std::int64_t>(pedido);
     if (cobre && gEstado.falha == Falha::ErroAoLer && !gEstado.disparou && !gEstado.lerFalha) {
       const DWORD antes = static_cast<DWORD>(gEstado.posicao - aqui);
@@ -128,9 +137,18 @@ std::vector<Falha> FalhasDoSistema() {
   return {Falha::EscritaCurta, Falha::DiscoCheio, Falha::ErroAoLer, Falha::ErroAoCortar, Falha::ErroAoFechar};
 }
 
-FalhaNoSistema::FalhaNoSistema(Falha falha, std::int64_t posicao) {
+FalhaNoSistema::FalhaNoSistema(Falha falha, std::int64_t posicao, const std::filesystem::path& poupado) {
   {
     const std::lock_guard trava(gEstado.mutex);
+    gEstado.poupa = false;
+    if (!poupado.empty()) {
+      HANDLE h = Reais().CreateFileW(poupado.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (h != INVALID_HANDLE_VALUE) {
+        gEstado.poupa = ::GetFileInformationByHandle(h, &gEstado.poupado) != 0;
+        Reais().CloseHandle(h);
+      }
+    }
     gEstado.falha = falha;
     gEstado.posicao = posicao;
     gEstado.disparou = gEstado.lerFalha = false;
@@ -141,6 +159,11 @@ FalhaNoSistema::FalhaNoSistema(Falha falha, std::int64_t posicao) {
 }
 
 FalhaNoSistema::~FalhaNoSistema() { RestaurarChamadas(); }
+
+void FalhaNoSistema::TambemResultado(std::intptr_t identificador) {
+  const std::lock_guard trava(gEstado.mutex);
+  gEstado.resultados.insert(reinterpret_cast<HANDLE>(identificador));
+}
 
 bool FalhaNoSistema::Disparou() const {
   const std::lock_guard trava(gEstado.mutex);

@@ -23,6 +23,9 @@ struct Estado {
   bool disparou = false;
   bool lerFalha = false;  // the read after the one cut at the byte fails, if there is one
   bool interrompeu = false;
+  bool poupa = false;  // the file of poupadoDev and poupadoIno
+  dev_t poupadoDev = 0;
+  ino_t poupadoIno = 0;
   std::set<int> resultados;
   std::string escritos;
 };
@@ -31,6 +34,12 @@ Estado gEstado;
 const ChamadasDoSistema& Reais() { return ChamadasReais(); }
 
 std::int64_t Posicao(int fd) { return ::lseek(fd, 0, SEEK_CUR); }
+
+bool Poupado(int fd) {
+  struct stat st {};
+  return gEstado.poupa && Reais().fstat(fd, &st) == 0 && st.st_dev == gEstado.poupadoDev &&
+         st.st_ino == gEstado.poupadoIno;
+}
 
 int Abrir(const char* caminho, int flags, mode_t modo) {
   const int fd = Reais().open(caminho, flags, modo);
@@ -51,7 +60,7 @@ ssize_t Ler(int fd, void* destino, std::size_t tamanho) {
       return -1;
     }
     const std::int64_t aqui = Posicao(fd);
-    const bool cobre = !gEstado.resultados.contains(fd) && aqui >= 0 && aqui <= gEstado.posicao &&
+    const bool cobre = !gEstado.resultados.contains(fd) && !Poupado(fd) && aqui >= 0 && aqui <= gEstado.posicao &&
                        gEstado.posicao < aqui + static_cast<std::int64_t>(tamanho);
     if (cobre && gEstado.falha == Falha::Interrupcao && !gEstado.interrompeu) {
       gEstado.interrompeu = gEstado.disparou = true;
@@ -134,9 +143,13 @@ std::vector<Falha> FalhasDoSistema() {
           Falha::ErroAoLer,    Falha::ErroAoCortar, Falha::ErroAoFechar};
 }
 
-FalhaNoSistema::FalhaNoSistema(Falha falha, std::int64_t posicao) {
+FalhaNoSistema::FalhaNoSistema(Falha falha, std::int64_t posicao, const std::filesystem::path& poupado) {
   {
     const std::lock_guard trava(gEstado.mutex);
+    struct stat st {};
+    gEstado.poupa = !poupado.empty() && ::stat(poupado.c_str(), &st) == 0;
+    gEstado.poupadoDev = st.st_dev;
+    gEstado.poupadoIno = st.st_ino;
     gEstado.falha = falha;
     gEstado.posicao = posicao;
     gEstado.disparou = gEstado.lerFalha = gEstado.interrompeu = false;
@@ -147,6 +160,11 @@ FalhaNoSistema::FalhaNoSistema(Falha falha, std::int64_t posicao) {
 }
 
 FalhaNoSistema::~FalhaNoSistema() { RestaurarChamadas(); }
+
+void FalhaNoSistema::TambemResultado(std::intptr_t identificador) {
+  const std::lock_guard trava(gEstado.mutex);
+  gEstado.resultados.insert(static_cast<int>(identificador));
+}
 
 bool FalhaNoSistema::Disparou() const {
   const std::lock_guard trava(gEstado.mutex);
