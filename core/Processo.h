@@ -10,6 +10,11 @@
 
 namespace drelvano {
 
+// The full path of the running executable (POSIX: /proc/self/exe, links
+// resolved; Windows: its module's path). Throws filesystem_error when the
+// system cannot say.
+std::filesystem::path CaminhoDoPrograma();
+
 // The folder of the running executable, not the current directory.
 std::filesystem::path PastaDoPrograma();
 

@@ -2,6 +2,8 @@
 
 #include "Comandos.h"
 #include "LarguraDoTitulo.h"
+#include "Processo.h"
+#include "TextosDeCaminho.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -10,13 +12,25 @@
 #include <QScreen>
 #include <QSpacerItem>
 
+#include <exception>
 #include <limits>
 
 namespace drelvano {
 
 namespace {
-std::function<void(const Caixas::Caixa&)> resposta_;
+
+using Gravador = GravadorDeCaixas<Caixas::Caixa>;
+
+QString EmTextoQt(const std::u16string& texto) { return QString::fromStdU16String(texto); }
+
+// A box of kind `tipo` with the running executable's title.
+Caixas::Caixa DoTipo(TipoDeCaixa tipo, const QString& texto) {
+  return EmQt(CaixaDo(tipo, TituloDoAplicativo().toStdU16String(), texto.toStdU16String()));
+}
+
 }  // namespace
+
+CaixaDe<QString> EmQt(const Caixa& caixa) { return {EmTextoQt(caixa.titulo), caixa.icone, EmTextoQt(caixa.texto)}; }
 
 QString TituloDoAplicativo(const QString& caminhoDoExecutavel) {
   return QString::fromStdU16String(
@@ -25,22 +39,21 @@ QString TituloDoAplicativo(const QString& caminhoDoExecutavel) {
       }));
 }
 
-QString TituloDoAplicativo() { return TituloDoAplicativo(QCoreApplication::applicationFilePath()); }
-
-void Caixas::Mensagem(QWidget* dono, const QString& texto) {
-  Mostrar(dono, {TituloDoAplicativo(), Icone::Nenhum, texto});
+QString TituloDoAplicativo() {
+  // The path's bytes as the file system holds them; no title when the
+  // system cannot say where the executable lies.
+  std::u16string caminho;
+  try {
+    caminho = TextoDeCaminhoNativo(CaminhoDoPrograma().native());
+  } catch (const std::exception&) {
+  }
+  return TituloDoAplicativo(EmTextoQt(caminho));
 }
 
-void Caixas::Aviso(QWidget* dono, const QString& texto) {
-  Mostrar(dono, {QStringLiteral("Warning"), Icone::Aviso, texto});
-}
-
+void Caixas::Mensagem(QWidget* dono, const QString& texto) { Mostrar(dono, DoTipo(TipoDeCaixa::Mensagem, texto)); }
+void Caixas::Aviso(QWidget* dono, const QString& texto) { Mostrar(dono, DoTipo(TipoDeCaixa::Aviso, texto)); }
 void Caixas::Informacao(QWidget* dono, const QString& texto) {
-  Mostrar(dono, {QStringLiteral("Information"), Icone::Informacao, texto});
-}
-
-void Caixas::Erro(QWidget* dono, const QString& mensagem) {
-  Mostrar(dono, {TituloDoAplicativo(), Icone::Erro, TextoDoRelatorioDeErro(mensagem)});
+  Mostrar(dono, DoTipo(TipoDeCaixa::Informacao, texto));
 }
 
 std::unique_ptr<QMessageBox> Caixas::Montar(QWidget* dono, const Caixa& caixa) {
@@ -84,20 +97,12 @@ int Caixas::LarguraParaOTitulo(const QString& titulo, const QScreen* tela) {
 }
 
 void Caixas::Mostrar(QWidget* dono, const Caixa& caixa) {
-  if (resposta_) {
-    resposta_(caixa);
-    return;
-  }
+  if (Gravador::Atender(caixa)) return;
   Montar(dono, caixa)->exec();
 }
 
-void Caixas::Responder(std::function<void(const Caixa&)> resposta) { resposta_ = std::move(resposta); }
+void Caixas::Responder(std::function<void(const Caixa&)> resposta) { Gravador::Responder(std::move(resposta)); }
 
-void Caixas::Gravar(std::vector<Caixa>* gravadas) {
-  if (gravadas)
-    Responder([gravadas](const Caixa& caixa) { gravadas->push_back(caixa); });
-  else
-    Responder(nullptr);
-}
+void Caixas::Gravar(std::vector<Caixa>* gravadas) { Gravador::Gravar(gravadas); }
 
 }  // namespace drelvano

@@ -1,9 +1,8 @@
 #pragma once
-// The modal boxes of the window: the three user notices and the general error
-// report. One small wrapper so that tests can answer every box without a
-// person and see what it would have shown.
+// How the Qt window shows a box (Caixa.h has the kinds and the recorder):
+// a QMessageBox, modal, with its one "OK".
 
-#include "Relatorio.h"
+#include "Caixa.h"
 
 #include <QString>
 
@@ -24,17 +23,14 @@ QString TituloDoAplicativo(const QString& caminhoDoExecutavel);
 // The same for the running executable.
 QString TituloDoAplicativo();
 
+// A box of the shared kinds in Qt's strings.
+CaixaDe<QString> EmQt(const Caixa& caixa);
+
 
 class Caixas {
  public:
-  enum class Icone { Nenhum, Aviso, Informacao, Erro };
-
-  struct Caixa {
-    QString titulo;
-    Icone icone = Icone::Nenhum;
-    QString texto;
-    bool operator==(const Caixa&) const = default;
-  };
+  using Icone = drelvano::Icone;
+  using Caixa = CaixaDe<QString>;
 
   // Plain message: the application title, no icon.
   static void Mensagem(QWidget* dono, const QString& texto);
@@ -42,9 +38,6 @@ class Caixas {
   static void Aviso(QWidget* dono, const QString& texto);
   // "Information" with the information icon.
   static void Informacao(QWidget* dono, const QString& texto);
-  // General error report: the application title, the error icon, the message
-  // with the full-stop rule of TextoDoRelatorioDeErro.
-  static void Erro(QWidget* dono, const QString& mensagem);
 
   // Shows `caixa` modally over `dono` with its one "OK" button and returns
   // when it is closed; while a recorder is set, records it instead.

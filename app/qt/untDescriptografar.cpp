@@ -7,6 +7,7 @@
 #include "FluxosETravas.h"
 #include "Formulario.h"
 #include "Imagens.h"
+#include "Ligacao.h"
 #include "Posicao.h"
 #include "Regional.h"
 #include "Soltura.h"
@@ -36,48 +37,36 @@
 
 namespace drelvano {
 
-// The user notices of the window, for the commands.
-class TForm1::Notificacoes : public Avisos {
+namespace {
+
+// The window's control named `nome`, of its type.
+template <typename T>
+T* Filho(const QWidget& janela, std::string_view nome) {
+  return janela.findChild<T*>(QString::fromLatin1(nome.data(), static_cast<qsizetype>(nome.size())),
+                              Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace
+
+// The window's controls in Qt.
+class TForm1::Controles final : public ControlesDaJanela {
  public:
-  explicit Notificacoes(TForm1& janela) : janela_(janela) {}
+  explicit Controles(TForm1& janela) : janela_(janela) {}
 
-  void MostrarMensagem(const std::u16string& texto) override {
-    Caixas::Mensagem(&janela_, QString::fromStdU16String(texto));
+  std::u16string TextoDoCampo(std::string_view nome) const override {
+    return Filho<QLineEdit>(janela_, nome)->text().toStdU16String();
   }
-  void MostrarAviso(const std::u16string& texto) override {
-    Caixas::Aviso(&janela_, QString::fromStdU16String(texto));
+  void MudarCampo(std::string_view nome, const std::u16string& texto) override {
+    Filho<QLineEdit>(janela_, nome)->setText(QString::fromStdU16String(texto));
   }
-  void MostrarInformacao(const std::u16string& texto) override {
-    Caixas::Informacao(&janela_, QString::fromStdU16String(texto));
-  }
-  void FocarArquivoOriginal() override { janela_.edOriginal->setFocus(Qt::OtherFocusReason); }
-
- private:
-  TForm1& janela_;
-};
-
-// The window's controls, as the shared commands see them.
-class TForm1::Ligacao : public JanelaDeComandos {
- public:
-  explicit Ligacao(TForm1& janela) : janela_(janela) {}
-
-  std::u16string TextoDoOriginal() const override { return janela_.edOriginal->text().toStdU16String(); }
-  std::u16string TextoDoResultado() const override { return janela_.edDescript->text().toStdU16String(); }
-  void MudarOriginal(const std::u16string& texto) override {
-    janela_.edOriginal->setText(QString::fromStdU16String(texto));
-  }
-  void MudarResultado(const std::u16string& texto) override {
-    janela_.edDescript->setText(QString::fromStdU16String(texto));
-  }
+  void Focar(std::string_view nome) override { Filho<QWidget>(janela_, nome)->setFocus(Qt::OtherFocusReason); }
   std::optional<std::u16string> EscolherArquivo() override {
     if (!janela_.odAbrir->Executar()) return std::nullopt;
     return janela_.odAbrir->NomeDoArquivo().toStdU16String();
   }
+  void MostrarCaixa(const Caixa& caixa) override { Caixas::Mostrar(&janela_, EmQt(caixa)); }
+  std::u16string TituloDoAplicativo() const override { return drelvano::TituloDoAplicativo().toStdU16String(); }
   void Fechar() override { janela_.close(); }
-  Avisos& AvisosDaJanela() override { return janela_.AvisosDaJanela(); }
-  void MostrarRelatorioDeErro(const std::u16string& texto) override {
-    Caixas::Mostrar(&janela_, {TituloDoAplicativo(), Caixas::Icone::Erro, QString::fromStdU16String(texto)});
-  }
   void MostrarEspera(bool ativa) override {
     if (ativa == espera_) return;
     espera_ = ativa;
@@ -281,20 +270,13 @@ QPushButton* NovoBotao(QWidget* janela, const formulario::Controle& c) {
   return botao;
 }
 
-// The window's control named `nome`, of its type.
-template <typename T>
-T* Filho(const QWidget& janela, std::string_view nome) {
-  return janela.findChild<T*>(QString::fromLatin1(nome.data(), static_cast<qsizetype>(nome.size())),
-                              Qt::FindDirectChildrenOnly);
-}
-
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent),
       Ambiente(AmbienteDaConfiguracao(Configuracao(), FluxosPadrao{})),
-      avisos_(std::make_unique<Notificacoes>(*this)),
-      ligacao_(std::make_unique<Ligacao>(*this)),
+      controles_(std::make_unique<Controles>(*this)),
+      ligacao_(std::make_unique<Ligacao>(*controles_)),
       comandos_(std::make_unique<ComandosDaJanela>(*ligacao_)) {
   setObjectName(QString::fromLatin1(formulario::kNome.data(), static_cast<qsizetype>(formulario::kNome.size())));
   setWindowTitle(Texto(formulario::kTitulo));
@@ -368,7 +350,7 @@ TForm1::TForm1(QWidget* parent)
 
 TForm1::~TForm1() = default;
 
-Avisos& TForm1::AvisosDaJanela() { return *avisos_; }
+Avisos& TForm1::AvisosDaJanela() { return ligacao_->AvisosDaJanela(); }
 
 void TForm1::ExecutarComando(const std::function<void()>& comando) { comandos_->Executar(comando); }
 

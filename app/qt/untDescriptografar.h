@@ -21,6 +21,7 @@ namespace drelvano {
 
 class ComandosDaJanela;
 class DialogoAbrir;
+class Ligacao;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -70,9 +71,9 @@ class TForm1 : public QWidget {
   void ExecutarComando(const std::function<void()>& comando);
 
  private:
-  class Notificacoes;
-  class Ligacao;
-  std::unique_ptr<Notificacoes> avisos_;
+  // The window's controls for the shared Ligacao (Ligacao.h).
+  class Controles;
+  std::unique_ptr<Controles> controles_;
   std::unique_ptr<Ligacao> ligacao_;
   // What the buttons do, shared with the Win32 window.
   std::unique_ptr<ComandosDaJanela> comandos_;

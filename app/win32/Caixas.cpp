@@ -2,20 +2,21 @@
 
 #include "Comandos.h"
 #include "LarguraDoTitulo.h"
+#include "Processo.h"
 #include "TintaDoTexto.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <string>
 
 namespace drelvano {
 
 namespace {
 
-std::vector<Caixas::Caixa>* gravadas_ = nullptr;
-std::function<void(const Caixas::Caixa&)> aoGravar_;
+using Gravador = GravadorDeCaixas<Caixa>;
 
 const wchar_t* Largo(const std::u16string& texto) { return reinterpret_cast<const wchar_t*>(texto.c_str()); }
 
@@ -268,30 +269,31 @@ std::u16string TituloDoAplicativo(std::u16string_view caminhoDoExecutavel) {
 }
 
 std::u16string TituloDoAplicativo() {
-  std::u16string caminho(MAX_PATH, u'\0');
-  for (;;) {
-    const DWORD n = ::GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(caminho.data()),
-                                         static_cast<DWORD>(caminho.size()));
-    if (n < caminho.size()) {
-      caminho.resize(n);
-      break;
-    }
-    caminho.resize(caminho.size() * 2);
+  // No title when the system cannot say where the executable lies.
+  std::u16string caminho;
+  try {
+    caminho = CaminhoDoPrograma().u16string();
+  } catch (const std::exception&) {
   }
   return TituloDoAplicativo(caminho);
 }
 
-void Caixas::Mensagem(const std::u16string& texto) { Mostrar({TituloDoAplicativo(), Icone::Nenhum, texto}); }
-void Caixas::Aviso(const std::u16string& texto) { Mostrar({u"Warning", Icone::Aviso, texto}); }
-void Caixas::Informacao(const std::u16string& texto) { Mostrar({u"Information", Icone::Informacao, texto}); }
-void Caixas::Erro(const std::u16string& texto) { Mostrar({TituloDoAplicativo(), Icone::Erro, texto}); }
+namespace {
+
+void MostrarDoTipo(TipoDeCaixa tipo, const std::u16string& texto) {
+  Caixas::Mostrar(CaixaDo(tipo, TituloDoAplicativo(), texto));
+}
+
+}  // namespace
+
+void Caixas::Mensagem(const std::u16string& texto) { MostrarDoTipo(TipoDeCaixa::Mensagem, texto); }
+void Caixas::Aviso(const std::u16string& texto) { MostrarDoTipo(TipoDeCaixa::Aviso, texto); }
+void Caixas::Informacao(const std::u16string& texto) { MostrarDoTipo(TipoDeCaixa::Informacao, texto); }
+// As it stands: the full stop is added where a command's failure is caught.
+void Caixas::Erro(const std::u16string& texto) { MostrarDoTipo(TipoDeCaixa::Erro, texto); }
 
 void Caixas::Mostrar(const Caixa& caixa) {
-  if (gravadas_) {
-    gravadas_->push_back(caixa);
-    if (aoGravar_) aoGravar_(caixa);
-    return;
-  }
+  if (Gravador::Atender(caixa)) return;
   // The notices are task dialogs; the error report is the system's message
   // box, as the system's own reports are.
   if (caixa.icone == Icone::Erro)
@@ -301,8 +303,7 @@ void Caixas::Mostrar(const Caixa& caixa) {
 }
 
 void Caixas::Gravar(std::vector<Caixa>* gravadas, std::function<void(const Caixa&)> aoGravar) {
-  gravadas_ = gravadas;
-  aoGravar_ = gravadas ? std::move(aoGravar) : nullptr;
+  Gravador::Gravar(gravadas, std::move(aoGravar));
 }
 
 }  // namespace drelvano

@@ -1,8 +1,10 @@
 #pragma once
-// The modal boxes of the Win32 window: the three user notices as task
-// dialogs and the general error report as a message box, each at least as
-// wide as its title needs in the title bar. One small wrapper, so that tests
-// can answer every box without a person and see what it would have shown.
+// How the Win32 window shows a box (Caixa.h has the kinds and the
+// recorder): the three user notices as task dialogs and the general error
+// report as a message box, each at least as wide as its title needs in the
+// title bar.
+
+#include "Caixa.h"
 
 #include <windows.h>
 
@@ -13,21 +15,15 @@
 
 namespace drelvano {
 
-// The application title of the running executable (GetModuleFileNameW).
+// The application title of the running executable.
 std::u16string TituloDoAplicativo();
 // The same rule on any path, with the system's lower case.
 std::u16string TituloDoAplicativo(std::u16string_view caminhoDoExecutavel);
 
 class Caixas {
  public:
-  enum class Icone { Nenhum, Aviso, Informacao, Erro };
-
-  struct Caixa {
-    std::u16string titulo;
-    Icone icone = Icone::Nenhum;
-    std::u16string texto;
-    bool operator==(const Caixa&) const = default;
-  };
+  using Icone = drelvano::Icone;
+  using Caixa = drelvano::Caixa;
 
   // Plain message: the application title, no icon.
   static void Mensagem(const std::u16string& texto);

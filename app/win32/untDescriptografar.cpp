@@ -6,6 +6,7 @@
 #include "Configuracao.h"
 #include "Controles.h"
 #include "Formulario.h"
+#include "Ligacao.h"
 #include "Posicao.h"
 #include "SeparadoresDoLocal.h"
 #include "Subclasses.h"
@@ -96,41 +97,33 @@ constexpr bool MembrosDoFormulario() {
 }
 static_assert(MembrosDoFormulario(), "every member names a control of the layout table");
 
+// The control that `janela` names by a member, as it stands (nothing past
+// the window's end, like the member itself).
+HWND DoMembro(const TForm1& janela, std::string_view nome) {
+  for (const Membro& m : kMembros)
+    if (m.nome == nome) return janela.*m.controle;
+  return janela.Controle(nome);
+}
+
 }  // namespace
 
-// The user notices of the window, for the commands.
-class TForm1::Notificacoes : public Avisos {
+// The window's controls in Win32.
+class TForm1::Controles final : public ControlesDaJanela {
  public:
-  explicit Notificacoes(TForm1& janela) : janela_(janela) {}
-  void MostrarMensagem(const std::u16string& texto) override { Caixas::Mensagem(texto); }
-  void MostrarAviso(const std::u16string& texto) override { Caixas::Aviso(texto); }
-  void MostrarInformacao(const std::u16string& texto) override { Caixas::Informacao(texto); }
-  void FocarArquivoOriginal() override { ::SetFocus(janela_.edOriginal); }
+  explicit Controles(TForm1& janela) : janela_(janela) {}
 
- private:
-  TForm1& janela_;
-};
-
-// The window's controls, as the shared commands see them.
-class TForm1::Ligacao : public JanelaDeComandos {
- public:
-  explicit Ligacao(TForm1& janela) : janela_(janela) {}
-
-  std::u16string TextoDoOriginal() const override { return Texto(janela_.edOriginal); }
-  std::u16string TextoDoResultado() const override { return Texto(janela_.edDescript); }
-  void MudarOriginal(const std::u16string& texto) override {
-    ::SetWindowTextW(janela_.edOriginal, reinterpret_cast<const wchar_t*>(texto.c_str()));
+  std::u16string TextoDoCampo(std::string_view nome) const override { return Texto(DoMembro(janela_, nome)); }
+  void MudarCampo(std::string_view nome, const std::u16string& texto) override {
+    ::SetWindowTextW(DoMembro(janela_, nome), reinterpret_cast<const wchar_t*>(texto.c_str()));
   }
-  void MudarResultado(const std::u16string& texto) override {
-    ::SetWindowTextW(janela_.edDescript, reinterpret_cast<const wchar_t*>(texto.c_str()));
-  }
+  void Focar(std::string_view nome) override { ::SetFocus(DoMembro(janela_, nome)); }
   std::optional<std::u16string> EscolherArquivo() override {
     if (!janela_.odAbrir.Executar(janela_.Handle)) return std::nullopt;
     return janela_.odAbrir.NomeDoArquivo();
   }
+  void MostrarCaixa(const Caixa& caixa) override { Caixas::Mostrar(caixa); }
+  std::u16string TituloDoAplicativo() const override { return drelvano::TituloDoAplicativo(); }
   void Fechar() override { ::SendMessageW(janela_.Handle, WM_CLOSE, 0, 0); }
-  Avisos& AvisosDaJanela() override { return janela_.AvisosDaJanela(); }
-  void MostrarRelatorioDeErro(const std::u16string& texto) override { Caixas::Erro(texto); }
   void MostrarEspera(bool ativa) override { janela_.MostrarEspera(ativa); }
   const AmbienteDeTexto& AmbienteDaJanela() const override { return janela_.Ambiente; }
   Separadores SeparadoresDaJanela() const override { return SeparadoresDoLocal(); }
@@ -141,8 +134,8 @@ class TForm1::Ligacao : public JanelaDeComandos {
 
 TForm1::TForm1(HWND dono)
     : Ambiente(AmbienteDaConfiguracao(Configuracao(), FluxosPadrao{})),
-      avisos_(std::make_unique<Notificacoes>(*this)),
-      ligacao_(std::make_unique<Ligacao>(*this)),
+      controles_(std::make_unique<Controles>(*this)),
+      ligacao_(std::make_unique<Ligacao>(*controles_)),
       comandos_(std::make_unique<ComandosDaJanela>(*ligacao_)) {
   RegistrarControles();
   static const bool registrada = [] {
@@ -292,7 +285,7 @@ std::u16string TForm1::Texto(HWND controle) {
   return texto;
 }
 
-Avisos& TForm1::AvisosDaJanela() { return *avisos_; }
+Avisos& TForm1::AvisosDaJanela() { return ligacao_->AvisosDaJanela(); }
 
 void TForm1::ExecutarComando(const std::function<void()>& comando) { comandos_->Executar(comando); }
 

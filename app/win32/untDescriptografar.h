@@ -22,6 +22,7 @@
 namespace drelvano {
 
 class ComandosDaJanela;
+class Ligacao;
 
 class TForm1 {
  public:
@@ -88,8 +89,8 @@ class TForm1 {
   static std::u16string Texto(HWND controle);
 
  private:
-  class Notificacoes;
-  class Ligacao;
+  // The window's controls for the shared Ligacao (Ligacao.h).
+  class Controles;
   static LRESULT CALLBACK Procedimento(HWND janela, UINT mensagem, WPARAM w, LPARAM l);
   static LRESULT CALLBACK ProcedimentoDoControle(HWND controle, UINT mensagem, WPARAM w, LPARAM l, UINT_PTR,
                                                  DWORD_PTR form);
@@ -119,7 +120,7 @@ class TForm1 {
   FontesDaJanela fontes_;
   HWND focoSalvo_ = nullptr;
   bool espera_ = false;
-  std::unique_ptr<Notificacoes> avisos_;
+  std::unique_ptr<Controles> controles_;
   std::unique_ptr<Ligacao> ligacao_;
   std::unique_ptr<ComandosDaJanela> comandos_;
 };

@@ -9,12 +9,14 @@
 
 namespace drelvano {
 
-std::filesystem::path PastaDoPrograma() {
+std::filesystem::path CaminhoDoPrograma() {
   std::error_code erro;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", erro);
   if (erro) throw std::filesystem::filesystem_error("Pasta do programa desconhecida", erro);
-  return exe.parent_path();
+  return exe;
 }
+
+std::filesystem::path PastaDoPrograma() { return CaminhoDoPrograma().parent_path(); }
 
 std::optional<std::string> VariavelDeAmbiente(const char* nome) {
   if (const char* valor = std::getenv(nome)) return std::string(valor);

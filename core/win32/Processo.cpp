@@ -10,7 +10,7 @@
 
 namespace drelvano {
 
-std::filesystem::path PastaDoPrograma() {
+std::filesystem::path CaminhoDoPrograma() {
   std::wstring caminho(MAX_PATH, L'\0');
   for (;;) {
     const DWORD n = ::GetModuleFileNameW(nullptr, caminho.data(), static_cast<DWORD>(caminho.size()));
@@ -20,11 +20,13 @@ std::filesystem::path PastaDoPrograma() {
           std::error_code(static_cast<int>(::GetLastError()), std::system_category()));
     if (n < caminho.size()) {
       caminho.resize(n);
-      return std::filesystem::path(caminho).parent_path();
+      return std::filesystem::path(caminho);
     }
     caminho.resize(caminho.size() * 2);
   }
 }
+
+std::filesystem::path PastaDoPrograma() { return CaminhoDoPrograma().parent_path(); }
 
 std::optional<std::string> VariavelDeAmbiente(const char* nome) {
   const std::wstring largo(nome, nome + std::char_traits<char>::length(nome));

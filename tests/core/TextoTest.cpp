@@ -75,6 +75,7 @@ TEST(TextoDoRelatorioDeErro, PontoFinalQuandoOUltimoCaractereVemDepoisDoPonto) {
       {"Já termina.", "Já termina."},
       {"Exclamação!", "Exclamação!"},
       {"(entre parênteses)", "(entre parênteses)"},
+      {"vírgula,", "vírgula,"},
       {"espaço ", "espaço "},
       {"hífen-", "hífen-"},   // U+002D comes before "."
       {"barra/", "barra/."},  // U+002F after it

@@ -19,27 +19,6 @@ TEST(TituloDoAplicativo, ComAsMinusculasDoQtEOExecutavelQueRoda) {
   EXPECT_EQ(TituloDoAplicativo(), QStringLiteral("drelvano_app_tests"));
 }
 
-TEST(TextoDoRelatorioDeErro, PontoFinalQuandoOUltimoCaractereVemDepoisDoPonto) {
-  const struct {
-    const char* mensagem;
-    const char* texto;
-  } casos[] = {
-      {"File access denied", "File access denied."},
-      {"I/O error 32", "I/O error 32."},
-      {"Já termina.", "Já termina."},
-      {"Exclamação!", "Exclamação!"},
-      {"(entre parênteses)", "(entre parênteses)"},
-      {"vírgula,", "vírgula,"},
-      {"espaço ", "espaço "},
-      {"hífen-", "hífen-"},      // U+002D comes before "."
-      {"barra/", "barra/."},     // U+002F after it
-      {"não", "não."},
-      {"", ""},
-  };
-  for (const auto& c : casos)
-    EXPECT_EQ(TextoDoRelatorioDeErro(QString::fromUtf8(c.mensagem)), QString::fromUtf8(c.texto)) << c.mensagem;
-}
-
 TEST_F(JanelaTeste, CadaCaixaComSeuTituloIconeEUmSoOK) {
   const struct {
     std::function<void(QWidget*, const QString&)> mostrar;
@@ -53,8 +32,12 @@ TEST_F(JanelaTeste, CadaCaixaComSeuTituloIconeEUmSoOK) {
       {&Caixas::Informacao,
        {QStringLiteral("Information"), Caixas::Icone::Informacao, QStringLiteral("<b>texto</b>")},
        QMessageBox::Information},
-      {&Caixas::Erro, {TituloDoAplicativo(), Caixas::Icone::Erro, QStringLiteral("<b>texto</b>.")},
-       QMessageBox::Critical},
+      // The error report, as a failing command gives it: the full stop added
+      // where the failure is caught.
+      {[this](QWidget*, const QString& texto) {
+         janela.ExecutarComando([&] { throw std::runtime_error(texto.toStdString()); });
+       },
+       {TituloDoAplicativo(), Caixas::Icone::Erro, QStringLiteral("<b>texto</b>.")}, QMessageBox::Critical},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.esperada.titulo.toStdString());
