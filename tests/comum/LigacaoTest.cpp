@@ -89,6 +89,8 @@ TEST_F(LigacaoDaJanela, FalhaDeUmComandoVaiAoRelatorioComPontoFinalUmaVez) {
   } casos[] = {
       {"File access denied", u"File access denied."},
       {"Já tem ponto.", u"Já tem ponto."},
+      {"Termina em (parêntese)", u"Termina em (parêntese)"},
+      {"", u""},
   };
   for (const auto& c : casos) {
     janela.caixas.clear();

@@ -372,21 +372,12 @@ TEST_F(JanelaWin32, ValorAuditoriaEZupretaDaPastaDoPrograma) {
                                                u"Arquivo descompactado com sucesso."}}));
 }
 
+// The report's cases are the shared adapters' (tests/comum/LigacaoTest.cpp);
+// here, that the real window's boundary shows one and stays.
 TEST_F(JanelaWin32, RelatorioDeErroComPontoFinalEAJanelaContinua) {
-  const struct {
-    const char* mensagem;
-    const char16_t* texto;
-  } casos[] = {
-      {"File access denied", u"File access denied."},
-      {"Já tem ponto.", u"Já tem ponto."},
-      {"Termina em (parêntese)", u"Termina em (parêntese)"},
-      {"", u""},
-  };
-  for (const auto& c : casos) {
-    caixas.clear();
-    janela.ExecutarComando([&] { throw std::runtime_error(c.mensagem); });
-    EXPECT_EQ(caixas, std::vector{Erro(c.texto)}) << c.mensagem;
-  }
+  caixas.clear();
+  janela.ExecutarComando([&] { throw std::runtime_error("File access denied"); });
+  EXPECT_EQ(caixas, std::vector{Erro(u"File access denied.")});
   // An empty result path fails at its creation, inside the boundary.
   caixas.clear();
   Gravar(pasta_ / "a.txt", "x\r\n");
