@@ -161,7 +161,8 @@ int Descompactar(const std::vector<Argumento>& args) {
 int CodigoDosAvisos(const AvisosDoTerminal& avisos) { return avisos.sucesso && !avisos.aviso ? kSucesso : kFalha; }
 
 using ComandoDeArquivo = void (*)(const std::u16string& original, const std::u16string& resultado,
-                                  const std::u16string& chave, const AmbienteDeTexto& ambiente, Avisos& avisos);
+                                  const std::u16string& chave, const AmbienteDeTexto& ambiente, Avisos& avisos,
+                                  Andamento* andamento);
 
 // Both ciphers: the data go to standard output when RESULTADO is "-".
 template <ComandoDeArquivo cifrar>
@@ -169,7 +170,7 @@ int Cifrar(const std::vector<Argumento>& args, const Configuracao& configuracao,
   const std::u16string original = CaminhoDoArgumento(args[0]);
   const std::u16string resultado = CaminhoDoArgumento(args[1]);
   AvisosDoTerminal avisos(resultado.empty());
-  cifrar(original, resultado, configuracao.Chave(kChaveArquivo), ambiente, avisos);
+  cifrar(original, resultado, configuracao.Chave(kChaveArquivo), ambiente, avisos, nullptr);
   return CodigoDosAvisos(avisos);
 }
 

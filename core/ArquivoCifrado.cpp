@@ -4,6 +4,7 @@
 #include "BlocoDeLinhas.h"
 #include "Cifra.h"
 #include "LinhasCifradas.h"
+#include "Texto.h"
 
 #include <memory>
 #include <span>
@@ -31,9 +32,22 @@ constexpr const char* kDicaUtf8 =
                                " Nada foi escrito a partir dela." + (pagina == kPaginaUtf8 ? "" : kDicaUtf8));
 }
 
+}  // namespace
+
+std::string MensagemDeInterrupcao(std::u16string_view resultado, std::uint64_t linhas) {
+  const std::string quantas = linhas == 0   ? std::string("nenhuma linha")
+                              : linhas == 1 ? std::string("1 linha inteira")
+                                            : std::to_string(linhas) + " linhas inteiras";
+  const std::string onde =
+      resultado.empty() ? "A saída padrão recebeu " : "O arquivo resultado \"" + Utf8DeUtf16(resultado) + "\" tem ";
+  return "Interrompido. " + onde + quantas + "; nenhuma linha ficou pela metade.";
+}
+
+namespace {
+
 template <Sentido S>
 void Transformar(const std::u16string& original, const std::u16string& resultado, const std::u16string& chave,
-                 const AmbienteDeTexto& ambiente, Avisos& avisos, const char16_t* mensagem) {
+                 const AmbienteDeTexto& ambiente, Avisos& avisos, Andamento* andamento, const char16_t* mensagem) {
   // Refused before anything is touched; the key itself is never shown.
   if (chave.empty()) throw std::invalid_argument("A chave de criptografia está vazia.");
 
@@ -46,12 +60,23 @@ void Transformar(const std::u16string& original, const std::u16string& resultado
   entrada.AbrirLeitura(original);
   ArquivoTexto saida(ambiente);
   saida.AbrirEscrita(resultado);
+  if (andamento) andamento->Comecar(Andamento::Unidade::Bytes, entrada.TamanhoDaEntrada());
 
   // Each line goes through in pieces, the key going on from one to the
   // next, so memory does not grow with a line.
   std::size_t numero = 0;
   std::size_t devagar = 0;  // lines to go one piece at a time
   while (!entrada.Fim()) {
+    // Here, and only here, the result holds whole lines: a stop asked for
+    // takes effect at the next one.
+    if (andamento) {
+      andamento->Avancar(entrada.BytesLidos());
+      if (andamento->ParadaPedida()) {
+        entrada.Fechar();
+        saida.Fechar();
+        throw Interrompido(MensagemDeInterrupcao(resultado, numero));
+      }
+    }
     // The usual lines, many at once. Those that might be refused go again
     // one by one, which finds the line and leaves out nothing before it.
     if (devagar == 0) {
@@ -95,6 +120,7 @@ void Transformar(const std::u16string& original, const std::u16string& resultado
       }
     } while (!fimDaLinha);
   }
+  if (andamento) andamento->Avancar(entrada.BytesLidos());
   entrada.Fechar();
   saida.Fechar();
   avisos.MostrarMensagem(mensagem);
@@ -103,13 +129,16 @@ void Transformar(const std::u16string& original, const std::u16string& resultado
 }  // namespace
 
 void CriptografarArquivo(const std::u16string& original, const std::u16string& resultado,
-                         const std::u16string& chave, const AmbienteDeTexto& ambiente, Avisos& avisos) {
-  Transformar<Sentido::Cifrar>(original, resultado, chave, ambiente, avisos, u"Arquivo Criptografado.");
+                         const std::u16string& chave, const AmbienteDeTexto& ambiente, Avisos& avisos,
+                         Andamento* andamento) {
+  Transformar<Sentido::Cifrar>(original, resultado, chave, ambiente, avisos, andamento, u"Arquivo Criptografado.");
 }
 
 void DescriptografarArquivo(const std::u16string& original, const std::u16string& resultado,
-                            const std::u16string& chave, const AmbienteDeTexto& ambiente, Avisos& avisos) {
-  Transformar<Sentido::Decifrar>(original, resultado, chave, ambiente, avisos, u"Arquivo Descriptografado.");
+                            const std::u16string& chave, const AmbienteDeTexto& ambiente, Avisos& avisos,
+                            Andamento* andamento) {
+  Transformar<Sentido::Decifrar>(original, resultado, chave, ambiente, avisos, andamento,
+                                 u"Arquivo Descriptografado.");
 }
 
 }  // namespace drelvano

@@ -2,11 +2,14 @@
 // The encrypt and decrypt file commands, without their window.
 
 #include "AmbienteDeTexto.h"
+#include "Andamento.h"
 #include "Avisos.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace drelvano {
 
@@ -29,12 +32,22 @@ class ErroDeCriptografia : public std::runtime_error {
 // Criptografado.". Failures throw EInOutError, ErroDeCriptografia for a line
 // that would not come back from the code page. An empty key
 // is refused with std::invalid_argument before any file is opened.
+// With `andamento`, the input's bytes read are counted there, and a stop
+// asked for there ends the command at the next whole line: the result is
+// flushed and closed with every whole line before it, and Interrompido says
+// how many (MensagemDeInterrupcao).
 void CriptografarArquivo(const std::u16string& original, const std::u16string& resultado,
-                         const std::u16string& chave, const AmbienteDeTexto& ambiente, Avisos& avisos);
+                         const std::u16string& chave, const AmbienteDeTexto& ambiente, Avisos& avisos,
+                         Andamento* andamento = nullptr);
 
 // The same with the decipher shift and "Arquivo Descriptografado."; every
 // line is written, whatever the code page makes of it.
 void DescriptografarArquivo(const std::u16string& original, const std::u16string& resultado,
-                            const std::u16string& chave, const AmbienteDeTexto& ambiente, Avisos& avisos);
+                            const std::u16string& chave, const AmbienteDeTexto& ambiente, Avisos& avisos,
+                            Andamento* andamento = nullptr);
+
+// What a cipher command that stopped on request says: the result (empty for
+// the standard output) and the whole lines it holds.
+std::string MensagemDeInterrupcao(std::u16string_view resultado, std::uint64_t linhas);
 
 }  // namespace drelvano

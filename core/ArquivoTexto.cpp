@@ -98,6 +98,8 @@ class ArquivoTexto::Leitura {
   void LerInicioDaLinha(std::u16string& destino, std::size_t maximo);
   bool UltimaLinhaExata() const { return leitor && leitor->Exato(); }
   int Pagina() const { return pagina ? pagina->Numero() : 0; }
+  std::uint64_t BytesLidos() const { return bytesLidos; }
+  std::int64_t Tamanho() const { return tamanho; }
 
  private:
   // Reads the next buffer; false at the end of the file.
@@ -117,6 +119,8 @@ class ArquivoTexto::Leitura {
   bool noInicioDaLinha = true;
   std::unique_ptr<char16_t[]> bloco;  // the text of whole lines read at once
   std::size_t bytesDoBloco = 0;       // their bytes, until confirmed
+  std::uint64_t bytesLidos = 0;       // taken from the file so far
+  std::int64_t tamanho = -1;          // the file's size at the open, -1 for none
 };
 
 void ArquivoTexto::Leitura::Abrir(const AmbienteDeTexto& ambiente, std::u16string_view caminho) {
@@ -142,6 +146,8 @@ void ArquivoTexto::Leitura::Abrir(const AmbienteDeTexto& ambiente, std::u16strin
   bytesDoBloco = 0;
   posicao = quantidade = 0;
   fimDoArquivo = false;
+  bytesLidos = 0;
+  tamanho = canal.fd == kSemIdentificador ? -1 : TamanhoAgora(canal.fd);
   leitor = conversor->NovoLeitor();
   pagina = std::move(conversor);
 }
@@ -157,6 +163,7 @@ bool ArquivoTexto::Leitura::Encher() {
   if (fimDoArquivo) return false;
   if (canal.fd == kSemIdentificador) LancarErroES(kErroIdentificadorInvalido);
   quantidade = LerDoDescritor(canal.fd, entrada.get(), kTamanhoDaLeitura);
+  bytesLidos += quantidade;
   fimDoArquivo = quantidade == 0;
   return !fimDoArquivo;
 }
@@ -527,6 +534,9 @@ void ArquivoTexto::AbrirEscrita(std::u16string_view caminho) {
 }
 
 bool ArquivoTexto::Fim() { return ParaLer().Fim(); }
+
+std::uint64_t ArquivoTexto::BytesLidos() { return ParaLer().BytesLidos(); }
+std::int64_t ArquivoTexto::TamanhoDaEntrada() { return ParaLer().Tamanho(); }
 
 std::span<char16_t> ArquivoTexto::LerPedaco(bool& fimDaLinha) { return ParaLer().LerPedaco(fimDaLinha); }
 

@@ -7,6 +7,7 @@
 #include "BlocoDeLinhas.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -43,6 +44,11 @@ class ArquivoTexto {
   void AbrirEscrita(std::u16string_view caminho);
   // True when no byte is left or the next byte is Ctrl-Z; consumes nothing.
   bool Fim();
+  // How far reading has come: the bytes taken from the file so far (read
+  // ahead of the lines given out by at most one buffer), and the file's size
+  // when it was opened, -1 for a stream without one (a pipe, a terminal).
+  std::uint64_t BytesLidos();
+  std::int64_t TamanhoDaEntrada();
   // The next piece of the line being read, or of the next line once a piece
   // ended the one before: at most kBytesPorPedaco of its bytes, so that a line of any
   // length goes through in memory that does not grow with it. The text is

@@ -43,6 +43,13 @@ inline Caixa CaixaDo(TipoDeCaixa tipo, std::u16string_view tituloDoAplicativo, s
   return {std::u16string(tituloDoAplicativo), Icone::Nenhum, std::move(texto)};
 }
 
+// The question asked when Escape or a close comes during a command: titled
+// with the application title, the question icon, "Sim" and "Não" (the
+// default, so a stray Enter lets the command go on).
+inline constexpr std::u16string_view kPerguntaDeInterrupcao = u"Interromper a operação?";
+inline constexpr std::u16string_view kRespostaSim = u"Sim";
+inline constexpr std::u16string_view kRespostaNao = u"Não";
+
 // For tests: while a response is set, every box of type `C` goes to it and
 // counts as answered "OK" when it returns, without a window.
 template <typename C>

@@ -7,6 +7,7 @@
 #include "RelatorioDeErro.h"
 #include "SeparadoresDePasta.h"
 #include "Texto.h"
+#include "Trabalho.h"
 
 #include <exception>
 
@@ -82,13 +83,76 @@ class AvisosEmEspera final : public Avisos {
 
 }  // namespace
 
-void ComandosDaJanela::ExecutarEmEspera(const std::function<void(Avisos&)>& comando) {
+void ComandosDaJanela::ExecutarEmEspera(const std::function<void(Avisos&, Andamento&)>& comando) {
   // The guard lives inside the boundary, so the cursor is gone before the
   // error report is shown.
   Executar([this, &comando] {
+    if (trabalho_) return;  // one command at a time
     AvisosEmEspera avisos(janela_);
-    comando(avisos);
+    fecharDepois_ = false;
+    {
+      Trabalho trabalho(comando, [this] { janela_.Acordar(); });
+      trabalho_ = &trabalho;
+      avisosDoTrabalho_ = &avisos;
+      struct Fim {
+        ComandosDaJanela& c;
+        ~Fim() {
+          c.trabalho_ = nullptr;
+          c.avisosDoTrabalho_ = nullptr;
+          c.janela_.MostrarProgresso(ProgressoDe({}, {}, formulario::kTitulo));
+        }
+      } fim{*this};
+      janela_.RodarEnquanto({
+          .terminou = [&trabalho] { return trabalho.Terminou() && !trabalho.EsperaAviso(); },
+          .instante =
+              [this, &trabalho] {
+                janela_.MostrarProgresso(
+                    ProgressoDe(trabalho.AndamentoDoTrabalho().Agora(), trabalho.Decorrido(), formulario::kTitulo));
+              },
+          .acordada = [this] { Atender(); },
+          .interromper = [this](bool fechar) { Interromper(fechar); },
+      });
+      try {
+        trabalho.Concluir();
+        return;
+      } catch (const Interrompido& e) {
+        // Out of the catch before the box, as for the error report.
+        avisos.MostrarAviso(Utf16DeUtf8(e.what()).value_or(u"Interrompido."));
+      }
+    }
+    if (fecharDepois_) janela_.Fechar();
   });
+}
+
+void ComandosDaJanela::Atender() {
+  if (!trabalho_) return;
+  if (perguntando_) {
+    // A command that ends, or shows a notice, while the question is up goes
+    // on as it would have: the question goes away, and the notice shows
+    // once it has (Interromper).
+    if (trabalho_->Terminou() || trabalho_->EsperaAviso()) janela_.FecharPergunta();
+    return;
+  }
+  trabalho_->Atender(*avisosDoTrabalho_);
+}
+
+void ComandosDaJanela::Interromper(bool fechar) {
+  if (!trabalho_ || perguntando_ || trabalho_->Terminou() || trabalho_->EsperaAviso()) return;
+  perguntando_ = true;
+  janela_.MostrarEspera(false);
+  bool sim = false;
+  try {
+    sim = janela_.PerguntarSeInterrompe();
+  } catch (...) {
+    // No question could be shown: the command goes on.
+  }
+  janela_.MostrarEspera(true);
+  perguntando_ = false;
+  if (sim && !trabalho_->Terminou()) {
+    trabalho_->AndamentoDoTrabalho().PedirParada();
+    fecharDepois_ = fecharDepois_ || fechar;
+  }
+  Atender();
 }
 
 void ComandosDaJanela::Executar(const std::function<void()>& comando) {
@@ -96,11 +160,15 @@ void ComandosDaJanela::Executar(const std::function<void()>& comando) {
 }
 
 void ComandosDaJanela::Cifrar(ComandoDeArquivo comando) {
-  ExecutarEmEspera([this, comando](Avisos& avisos) {
+  Executar([this, comando] {
+    // Read on the window's thread, before the command starts.
     const std::u16string original = janela_.TextoDoOriginal();
     const std::u16string resultado = janela_.TextoDoResultado();
     const std::u16string chave = Configuracao().Chave(kChaveArquivo);
-    comando(original, resultado, chave, janela_.AmbienteDaJanela(), avisos);
+    const AmbienteDeTexto& ambiente = janela_.AmbienteDaJanela();
+    ExecutarEmEspera([&](Avisos& avisos, Andamento& andamento) {
+      comando(original, resultado, chave, ambiente, avisos, &andamento);
+    });
   });
 }
 
@@ -122,7 +190,7 @@ void ComandosDaJanela::EscolherResultado() {
 
 void ComandosDaJanela::Descompactar() {
   // From the executable's folder, whatever the fields hold.
-  ExecutarEmEspera([](Avisos& avisos) {
+  ExecutarEmEspera([](Avisos& avisos, Andamento&) {
     DescompactarTudo([](std::string_view ls_Comp) { return DescompactarArquivo(std::u16string(ls_Comp.begin(), ls_Comp.end())); },
                      avisos);
   });
@@ -135,10 +203,14 @@ bool ComandosDaJanela::DescompactarArquivo(std::u16string_view ls_Comp) {
 void ComandosDaJanela::Criptografar() { Cifrar(CriptografarArquivo); }
 
 void ComandosDaJanela::ValorAuditoria() {
-  ExecutarEmEspera([this](Avisos& avisos) {
+  Executar([this] {
     const std::u16string original = janela_.TextoDoOriginal();
     const std::u16string chave = Configuracao().Chave(kChaveAuditoria);
-    MostrarValorAuditoria(original, chave, janela_.AmbienteDaJanela(), avisos, janela_.SeparadoresDaJanela());
+    const AmbienteDeTexto& ambiente = janela_.AmbienteDaJanela();
+    const Separadores separadores = janela_.SeparadoresDaJanela();
+    ExecutarEmEspera([&](Avisos& avisos, Andamento&) {
+      MostrarValorAuditoria(original, chave, ambiente, avisos, separadores);
+    });
   });
 }
 

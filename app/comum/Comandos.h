@@ -5,9 +5,11 @@
 // knows a toolkit.
 
 #include "AmbienteDeTexto.h"
+#include "Andamento.h"
 #include "Auditoria.h"
 #include "Avisos.h"
 #include "Formulario.h"
+#include "Progresso.h"
 
 #include <array>
 #include <functional>
@@ -23,6 +25,24 @@ namespace drelvano {
 // "AbcDef.Old.exe" -> "Abcdef".
 std::u16string TituloDoAplicativo(std::u16string_view caminhoDoExecutavel,
                                   const std::function<std::u16string(std::u16string_view)>& minusculas);
+
+class Trabalho;
+
+// What the window's thread does while a command works on its own thread.
+struct LacoDeEspera {
+  // True once the loop may return: checked after each message the loop
+  // handles and at each tick.
+  std::function<bool()> terminou;
+  // Every kIntervaloDoProgresso while the loop runs (a timer).
+  std::function<void()> instante;
+  // On the window's thread after each JanelaDeComandos::Acordar, also from
+  // inside a box's own loop.
+  std::function<void()> acordada;
+  // Escape (fechar false) or a request to close the window (the title bar's
+  // button, Alt+F4, the taskbar, the system menu: fechar true), in place of
+  // what they would do when idle.
+  std::function<void(bool fechar)> interromper;
+};
 
 // What a window offers its commands.
 class JanelaDeComandos {
@@ -55,6 +75,23 @@ class JanelaDeComandos {
   // The code page of the text files and the regional separators.
   virtual const AmbienteDeTexto& AmbienteDaJanela() const = 0;
   virtual Separadores SeparadoresDaJanela() const = 0;
+
+  // While a command works: runs the window's own message loop until
+  // `laco.terminou()`. The window repaints and answers the desktop, can be
+  // moved, minimised and restored; its controls take no input (no click,
+  // key, wheel or drop reaches them), the wait cursor stays.
+  virtual void RodarEnquanto(const LacoDeEspera& laco) = 0;
+  // From any thread: has the window's thread call the running loop's
+  // `acordada` soon (a posted message or a queued call).
+  virtual void Acordar() = 0;
+  // The progress as it stands (Progresso.h); not visible: none is shown, the
+  // title is the idle one and the window is exactly as when idle.
+  virtual void MostrarProgresso(const Progresso& progresso) = 0;
+  // kPerguntaDeInterrupcao, modal over the window, with "Sim" and "Não":
+  // true for Sim. False also when FecharPergunta took it away.
+  virtual bool PerguntarSeInterrompe() = 0;
+  // Takes the open question away, answered Não; nothing when none is open.
+  virtual void FecharPergunta() = 0;
 };
 
 // The general error report around a command: runs `comando`; a failure that
@@ -79,21 +116,37 @@ class ComandosDaJanela {
   // The error boundary over this window's report.
   void Executar(const std::function<void()>& comando);
 
+  // A command is running on its own thread.
+  bool Ocupado() const { return trabalho_ != nullptr; }
+
+  // A command that works on files, on a thread of its own while the window
+  // goes on taking its messages (RodarEnquanto). Everything it reads of the
+  // window (fields, settings) is read before, by the caller. The wait cursor
+  // shows while it runs, goes away before each notice it gives and comes
+  // back after, and is gone before the error report and at its end, however
+  // it ends. Progress shows after half a second. Escape and a close ask
+  // whether to stop; a stop gives its warning, and a close then closes.
+  void ExecutarEmEspera(const std::function<void(Avisos&, Andamento&)>& comando);
+
   // One pass of "Zupreta!" over the program's folder, for kind `ls_Comp`.
   static bool DescompactarArquivo(std::u16string_view ls_Comp);
 
  private:
-  // A command that works on files: the wait cursor shows while it runs, goes
-  // away before each notice it gives and comes back after, and is gone
-  // before the error report and at its end, however it ends.
-  void ExecutarEmEspera(const std::function<void(Avisos&)>& comando);
+  // The loop's answers to a wake and to Escape or a close.
+  void Atender();
+  void Interromper(bool fechar);
 
   // Both ciphers: the two fields and the file key.
   using ComandoDeArquivo = void (*)(const std::u16string& original, const std::u16string& resultado,
-                                    const std::u16string& chave, const AmbienteDeTexto& ambiente, Avisos& avisos);
+                                    const std::u16string& chave, const AmbienteDeTexto& ambiente, Avisos& avisos,
+                                    Andamento* andamento);
   void Cifrar(ComandoDeArquivo comando);
 
   JanelaDeComandos& janela_;
+  Trabalho* trabalho_ = nullptr;  // the running command
+  Avisos* avisosDoTrabalho_ = nullptr;
+  bool perguntando_ = false;      // the question is up
+  bool fecharDepois_ = false;     // a close answered Sim
 };
 
 // Which command each button of the layout runs: both windows bind their

@@ -42,6 +42,13 @@ class ControlesDaJanela {
 
   virtual const AmbienteDeTexto& AmbienteDaJanela() const = 0;
   virtual Separadores SeparadoresDaJanela() const = 0;
+
+  // While a command runs on its own thread (JanelaDeComandos has the rules).
+  virtual void RodarEnquanto(const LacoDeEspera& laco) = 0;
+  virtual void Acordar() = 0;
+  virtual void MostrarProgresso(const Progresso& progresso) = 0;
+  virtual bool PerguntarSeInterrompe() = 0;
+  virtual void FecharPergunta() = 0;
 };
 
 // The user notices as the window's boxes; the focus request puts the caret
@@ -83,6 +90,11 @@ class Ligacao final : public JanelaDeComandos {
   void MostrarEspera(bool ativa) override { janela_.MostrarEspera(ativa); }
   const AmbienteDeTexto& AmbienteDaJanela() const override { return janela_.AmbienteDaJanela(); }
   Separadores SeparadoresDaJanela() const override { return janela_.SeparadoresDaJanela(); }
+  void RodarEnquanto(const LacoDeEspera& laco) override { janela_.RodarEnquanto(laco); }
+  void Acordar() override { janela_.Acordar(); }
+  void MostrarProgresso(const Progresso& progresso) override { janela_.MostrarProgresso(progresso); }
+  bool PerguntarSeInterrompe() override { return janela_.PerguntarSeInterrompe(); }
+  void FecharPergunta() override { janela_.FecharPergunta(); }
 
  private:
   ControlesDaJanela& janela_;

@@ -3,6 +3,7 @@
 // command reads and writes.
 
 #include "Caixa.h"
+#include "JanelaFalsa.h"
 #include "Comandos.h"
 #include "Ligacao.h"
 #include "Processo.h"
@@ -25,38 +26,6 @@ inline void PrintTo(const Caixa& c, std::ostream* saida) {
 
 namespace teste {
 namespace {
-
-// A window with no toolkit: its fields in a map, what it was asked in lists.
-class JanelaFalsa final : public ControlesDaJanela {
- public:
-  std::u16string TextoDoCampo(std::string_view nome) const override {
-    const auto campo = campos.find(std::string(nome));
-    return campo == campos.end() ? std::u16string() : campo->second;
-  }
-  void MudarCampo(std::string_view nome, const std::u16string& texto) override { campos[std::string(nome)] = texto; }
-  void Focar(std::string_view nome) override { focos.emplace_back(nome); }
-  std::optional<std::u16string> EscolherArquivo() override {
-    if (escolhas.empty()) return std::nullopt;
-    auto escolha = escolhas.front();
-    escolhas.pop_front();
-    return escolha;
-  }
-  void MostrarCaixa(const Caixa& caixa) override { caixas.push_back(caixa); }
-  std::u16string TituloDoAplicativo() const override { return u"Falsa"; }
-  void Fechar() override { ++fechamentos; }
-  void MostrarEspera(bool) override {}
-  const AmbienteDeTexto& AmbienteDaJanela() const override { return ambiente_; }
-  Separadores SeparadoresDaJanela() const override { return {u',', u'.'}; }
-
-  std::map<std::string, std::u16string> campos;
-  std::vector<std::string> focos;
-  std::deque<std::optional<std::u16string>> escolhas;
-  std::vector<Caixa> caixas;
-  int fechamentos = 0;
-
- private:
-  AmbienteDeTexto ambiente_ = AmbienteDeTexto::DaPagina(std::nullopt, FluxosPadrao{});
-};
 
 class LigacaoDaJanela : public testing::Test {
  protected:

@@ -295,7 +295,7 @@ TEST_F(Comandos, MuitasLinhasDeUmaVezIgualAUmaAUma) {
 TEST_F(Comandos, ChaveVaziaRecusadaAntesDeAbrirQualquerArquivo) {
   Gravar(original_, "abc\r\n");
   for (auto comando : {&CriptografarArquivo, &DescriptografarArquivo}) {
-    EXPECT_THROW(comando(Texto(original_), Texto(resultado_), u"", ambiente_, avisos_), std::invalid_argument);
+    EXPECT_THROW(comando(Texto(original_), Texto(resultado_), u"", ambiente_, avisos_, nullptr), std::invalid_argument);
     EXPECT_FALSE(std::filesystem::exists(resultado_));
   }
   EXPECT_TRUE(avisos_.registros.empty());
@@ -307,7 +307,7 @@ TEST_F(Comandos, PaginaInvalidaFalhaEmCadaComando) {
                                      AmbienteDeTexto::ComPaginaInvalida("A configuração PaginaDeCodigo não é um número.", {})}) {
     for (auto comando : {&CriptografarArquivo, &DescriptografarArquivo, &CriptografarArquivo}) {
       try {
-        comando(Texto(original_), Texto(resultado_), kChave, ruim, avisos_);
+        comando(Texto(original_), Texto(resultado_), kChave, ruim, avisos_, nullptr);
         ADD_FAILURE() << "aceitou a página";
       } catch (const ErroDePaginaDeCodigo& e) {
         EXPECT_NE(std::string(e.what()).find("PaginaDeCodigo"), std::string::npos) << e.what();
@@ -516,7 +516,7 @@ int CodigoDoComando(bool cifrar, const std::u16string& original, const std::u16s
                     const AmbienteDeTexto& ambiente) {
   AvisosGravados avisos;
   try {
-    (cifrar ? CriptografarArquivo : DescriptografarArquivo)(original, resultado, kChave, ambiente, avisos);
+    (cifrar ? CriptografarArquivo : DescriptografarArquivo)(original, resultado, kChave, ambiente, avisos, nullptr);
   } catch (const EInOutError& e) {
     return avisos.registros.empty() ? e.ErrorCode : -1;
   }
