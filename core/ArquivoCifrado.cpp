@@ -35,12 +35,15 @@ constexpr const char* kDicaUtf8 =
 }  // namespace
 
 std::string MensagemDeInterrupcao(std::u16string_view resultado, std::uint64_t linhas) {
-  const std::string quantas = linhas == 0   ? std::string("nenhuma linha")
-                              : linhas == 1 ? std::string("1 linha inteira")
-                                            : std::to_string(linhas) + " linhas inteiras";
-  const std::string onde =
-      resultado.empty() ? "A saída padrão recebeu " : "O arquivo resultado \"" + Utf8DeUtf16(resultado) + "\" tem ";
-  return "Interrompido. " + onde + quantas + "; nenhuma linha ficou pela metade.";
+  std::string texto = "Interrompido. ";
+  if (resultado.empty()) {
+    texto += linhas == 0 ? "A saída padrão não recebeu nenhuma linha." : "A saída padrão recebeu ";
+  } else {
+    texto += "O arquivo resultado \"" + Utf8DeUtf16(resultado) + "\"" + (linhas == 0 ? " ficou sem nenhuma linha." : " tem ");
+  }
+  if (linhas == 0) return texto;
+  texto += linhas == 1 ? std::string("1 linha inteira") : std::to_string(linhas) + " linhas inteiras";
+  return texto + "; nenhuma linha ficou pela metade.";
 }
 
 namespace {
