@@ -38,6 +38,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 #include <filesystem>
@@ -68,9 +69,13 @@ class SemEntrada : public QObject {
  protected:
   bool eventFilter(QObject* objeto, QEvent* evento) override {
     if (!DeEntrada(evento->type())) return false;
-    const auto* controle = qobject_cast<QWidget*>(objeto);
+    // The window system's events reach the window's QWindow first, which
+    // hands them to the controls, giving the focus on a click before any
+    // filter of theirs; the events sent to a control itself reach it alone.
     // The boxes the command shows are windows of their own, and answer.
-    if (!controle || controle->window() != &janela_) return false;
+    const auto* controle = qobject_cast<QWidget*>(objeto);
+    const auto* janelaDoSistema = qobject_cast<QWindow*>(objeto);
+    if (controle ? controle->window() != &janela_ : janelaDoSistema != janela_.windowHandle()) return false;
     switch (evento->type()) {
       case QEvent::ShortcutOverride:
         // Taken, so that no shortcut runs for the key either.
