@@ -213,8 +213,8 @@ class EmAndamentoTeste : public JanelaTeste {
     EXPECT_EQ(agora, lugares);
   }
 
-  // The lines of `arquivo`, each whole, as the first lines of the whole
-  // cipher; how many.
+  // How many lines `conteudo` holds, each whole and as the whole cipher's
+  // first lines.
   static int LinhasInteiras(const QByteArray& conteudo) {
     const int n = static_cast<int>(conteudo.count("\r\n"));
     EXPECT_TRUE(conteudo.isEmpty() || conteudo.endsWith("\r\n"));
