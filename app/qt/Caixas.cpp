@@ -56,6 +56,37 @@ void Caixas::Informacao(QWidget* dono, const QString& texto) {
   Mostrar(dono, DoTipo(TipoDeCaixa::Informacao, texto));
 }
 
+namespace {
+
+// A box with `icone`, its text shown as it is, modal, and no button yet.
+std::unique_ptr<QMessageBox> NovaCaixa(QWidget* dono, QMessageBox::Icon icone, const QString& titulo,
+                                       const QString& texto) {
+  auto box = std::make_unique<QMessageBox>(icone, titulo, texto, QMessageBox::NoButton, dono);
+  // The message is shown as it is, never read as markup.
+  box->setTextFormat(Qt::PlainText);
+  box->setWindowModality(Qt::ApplicationModal);
+  return box;
+}
+
+// The box sizes itself to its message; a short message under a short title
+// left the window manager too little title bar for the title.
+void AlargarParaOTitulo(QMessageBox& box) {
+  if (const int largura = Caixas::LarguraParaOTitulo(box.windowTitle(), box.screen()); largura > 0) {
+    auto* grade = qobject_cast<QGridLayout*>(box.layout());
+    if (grade)
+      grade->addItem(new QSpacerItem(largura - grade->contentsMargins().left() - grade->contentsMargins().right(), 0,
+                                     QSizePolicy::Minimum, QSizePolicy::Minimum),
+                     grade->rowCount(), 0, 1, grade->columnCount());
+  }
+}
+
+std::function<bool(const QString&, const QString&)>& RespostaDasPerguntas() {
+  static std::function<bool(const QString&, const QString&)> resposta;
+  return resposta;
+}
+
+}  // namespace
+
 std::unique_ptr<QMessageBox> Caixas::Montar(QWidget* dono, const Caixa& caixa) {
   QMessageBox::Icon icone = QMessageBox::NoIcon;
   switch (caixa.icone) {
@@ -64,25 +95,36 @@ std::unique_ptr<QMessageBox> Caixas::Montar(QWidget* dono, const Caixa& caixa) {
     case Icone::Informacao: icone = QMessageBox::Information; break;
     case Icone::Erro: icone = QMessageBox::Critical; break;
   }
-  auto box = std::make_unique<QMessageBox>(icone, caixa.titulo, caixa.texto, QMessageBox::NoButton, dono);
-  // The message is shown as it is, never read as markup.
-  box->setTextFormat(Qt::PlainText);
+  auto box = NovaCaixa(dono, icone, caixa.titulo, caixa.texto);
   // "OK" whatever the language: a standard button would take Qt's
   // translation of its text, again at each change of language.
   QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box->setDefaultButton(ok);
   box->setEscapeButton(ok);
-  box->setWindowModality(Qt::ApplicationModal);
-  // The box sizes itself to its message; a short message under a short
-  // title left the window manager too little title bar for the title.
-  if (const int largura = LarguraParaOTitulo(caixa.titulo, box->screen()); largura > 0) {
-    auto* grade = qobject_cast<QGridLayout*>(box->layout());
-    if (grade)
-      grade->addItem(new QSpacerItem(largura - grade->contentsMargins().left() - grade->contentsMargins().right(), 0,
-                                     QSizePolicy::Minimum, QSizePolicy::Minimum),
-                     grade->rowCount(), 0, 1, grade->columnCount());
-  }
+  AlargarParaOTitulo(*box);
   return box;
+}
+
+std::unique_ptr<QMessageBox> Caixas::MontarPergunta(QWidget* dono, const QString& titulo, const QString& texto) {
+  auto box = NovaCaixa(dono, QMessageBox::Question, titulo, texto);
+  // Texts of their own, as "OK": never Qt's translation of Yes and No.
+  box->addButton(QString::fromStdU16String(std::u16string(kRespostaSim)), QMessageBox::YesRole);
+  QPushButton* nao = box->addButton(QString::fromStdU16String(std::u16string(kRespostaNao)), QMessageBox::NoRole);
+  box->setDefaultButton(nao);
+  box->setEscapeButton(nao);
+  AlargarParaOTitulo(*box);
+  return box;
+}
+
+bool Caixas::Perguntar(QWidget* dono, const QString& titulo, const QString& texto, QPointer<QMessageBox>* aberta) {
+  if (const auto& resposta = RespostaDasPerguntas()) return resposta(titulo, texto);
+  const auto box = MontarPergunta(dono, titulo, texto);
+  const QAbstractButton* nao = box->escapeButton();
+  if (aberta) *aberta = box.get();
+  box->exec();
+  if (aberta) *aberta = nullptr;
+  // Closed by its title bar, by Escape or taken away: Não.
+  return box->clickedButton() && box->clickedButton() != nao;
 }
 
 int Caixas::LarguraParaOTitulo(const QString& titulo, const QScreen* tela) {
@@ -104,5 +146,9 @@ void Caixas::Mostrar(QWidget* dono, const Caixa& caixa) {
 void Caixas::Responder(std::function<void(const Caixa&)> resposta) { Gravador::Responder(std::move(resposta)); }
 
 void Caixas::Gravar(std::vector<Caixa>* gravadas) { Gravador::Gravar(gravadas); }
+
+void Caixas::ResponderPerguntas(std::function<bool(const QString&, const QString&)> resposta) {
+  RespostaDasPerguntas() = std::move(resposta);
+}
 
 }  // namespace drelvano

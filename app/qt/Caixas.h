@@ -4,6 +4,7 @@
 
 #include "Caixa.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -46,6 +47,16 @@ class Caixas {
   // The box that Mostrar would show, built but not shown.
   static std::unique_ptr<QMessageBox> Montar(QWidget* dono, const Caixa& caixa);
 
+  // A question titled `titulo`, with the question icon and "Sim" and "Não"
+  // (Caixa.h), Não the default button and Escape's; built but not shown.
+  static std::unique_ptr<QMessageBox> MontarPergunta(QWidget* dono, const QString& titulo, const QString& texto);
+  // Shows that question modally over `dono` and returns once it is closed:
+  // true for Sim. While it is up `aberta` (when given) points to it, so that
+  // it can be taken away, answered Não. While a responder of questions is
+  // set, it answers instead.
+  static bool Perguntar(QWidget* dono, const QString& titulo, const QString& texto,
+                        QPointer<QMessageBox>* aberta = nullptr);
+
   // The least width of a box titled `titulo`, frame included, so that the
   // window manager's title bar has room for the whole title beside its
   // buttons; at most the screen's width. 0 for no title.
@@ -56,6 +67,9 @@ class Caixas {
   static void Responder(std::function<void(const Caixa&)> resposta);
   // Responder that appends every box to `gravadas`.
   static void Gravar(std::vector<Caixa>* gravadas);
+  // For tests: while set, every question is handed to `resposta`, whose
+  // answer it takes (true: Sim), without a window. nullptr shows them again.
+  static void ResponderPerguntas(std::function<bool(const QString& titulo, const QString& texto)> resposta);
 };
 
 }  // namespace drelvano

@@ -7,30 +7,40 @@
 #include "FluxosETravas.h"
 #include "Formulario.h"
 #include "Imagens.h"
+#include "Lancador.h"
 #include "Ligacao.h"
 #include "Posicao.h"
+#include "Progresso.h"
 #include "Regional.h"
 #include "Soltura.h"
 #include "TextosDeCaminho.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFont>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <QWindow>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -45,6 +55,99 @@ T* Filho(const QWidget& janela, std::string_view nome) {
   return janela.findChild<T*>(QString::fromLatin1(nome.data(), static_cast<qsizetype>(nome.size())),
                               Qt::FindDirectChildrenOnly);
 }
+
+// The window's controls while a command runs: nothing a person does reaches
+// them (the look stays, nothing is greyed), but Escape asks whether to stop.
+// The whole application is watched, as the events of every control of the
+// window pass there first, before the controls' own filters (the drop).
+class SemEntrada : public QObject {
+ public:
+  SemEntrada(QWidget& janela, std::function<void()> aoEscape) : janela_(janela), aoEscape_(std::move(aoEscape)) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* objeto, QEvent* evento) override {
+    if (!DeEntrada(evento->type())) return false;
+    // The window system's events reach the window's QWindow first, which
+    // hands them to the controls, giving the focus on a click before any
+    // filter of theirs; the events sent to a control itself reach it alone.
+    // The boxes the command shows are windows of their own, and answer.
+    const auto* controle = qobject_cast<QWidget*>(objeto);
+    const auto* janelaDoSistema = qobject_cast<QWindow*>(objeto);
+    if (controle ? controle->window() != &janela_ : janelaDoSistema != janela_.windowHandle()) return false;
+    switch (evento->type()) {
+      case QEvent::ShortcutOverride:
+        // Taken, so that no shortcut runs for the key either.
+        evento->accept();
+        break;
+      case QEvent::KeyPress: {
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        // A held Escape asks once; its repeats would answer the question.
+        if (tecla->key() == Qt::Key_Escape && !tecla->isAutoRepeat()) aoEscape_();
+        break;
+      }
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop:
+        evento->ignore();
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+
+ private:
+  static bool DeEntrada(QEvent::Type tipo) {
+    switch (tipo) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::InputMethod:
+      case QEvent::ContextMenu:
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::TabletPress:
+      case QEvent::TabletMove:
+      case QEvent::TabletRelease:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  QWidget& janela_;
+  std::function<void()> aoEscape_;
+};
+
+QString Texto(std::u16string_view texto) {
+  return QString::fromUtf16(texto.data(), static_cast<qsizetype>(texto.size()));
+}
+
+// The progress bar lies in the free band under the lowest control, as wide
+// as the bevel: no control moves for it, and the idle window has none.
+constexpr int BaseDosControles() {
+  int base = 0;
+  for (const formulario::Controle& c : formulario::kControles) base = std::max(base, c.topo + c.altura);
+  return base;
+}
+constexpr int kAlturaDaBarra = 10;
+constexpr QRect kLugarDaBarra(formulario::ControleDe("Bevel1").esquerda,
+                              BaseDosControles() + (formulario::kAlturaDaArea - BaseDosControles() - kAlturaDaBarra) / 2,
+                              formulario::ControleDe("Bevel1").largura, kAlturaDaBarra);
+static_assert(kLugarDaBarra.top() > BaseDosControles() && kLugarDaBarra.bottom() < formulario::kAlturaDaArea,
+              "the progress bar fits under the controls");
 
 }  // namespace
 
@@ -78,17 +181,103 @@ class TForm1::Controles final : public ControlesDaJanela {
   const AmbienteDeTexto& AmbienteDaJanela() const override { return janela_.Ambiente; }
   Separadores SeparadoresDaJanela() const override { return SeparadoresRegionais(); }
 
+  void RodarEnquanto(const LacoDeEspera& laco) override {
+    QEventLoop espera;
+    laco_ = &laco;
+    esperaDoLaco_ = &espera;
+    struct Fim {
+      Controles& c;
+      ~Fim() {
+        c.laco_ = nullptr;
+        c.esperaDoLaco_ = nullptr;
+      }
+    } fim{*this};
+    SemEntrada semEntrada(janela_, [this] { Interromper(false); });
+    QTimer relogio;
+    relogio.setInterval(kIntervaloDoProgresso);
+    QObject::connect(&relogio, &QTimer::timeout, &janela_, [this] {
+      if (!laco_) return;
+      laco_->instante();
+      Conferir();
+    });
+    relogio.start();
+    while (!laco.terminou()) {
+      espera.exec();
+      // Once the application is quitting every loop returns at once; the
+      // command must still end before the window may go on.
+      if (!laco.terminou()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+  }
+  void Acordar() override {
+    // A queued call, taken also by a box's own loop; dropped with the window.
+    QMetaObject::invokeMethod(
+        &janela_,
+        [this] {
+          if (!laco_) return;
+          laco_->acordada();
+          Conferir();
+        },
+        Qt::QueuedConnection);
+  }
+  void MostrarProgresso(const Progresso& progresso) override {
+    const QString titulo = Texto(progresso.titulo);
+    if (janela_.windowTitle() != titulo) janela_.setWindowTitle(titulo);
+    lancador_.Mostrar(progresso);
+    if (!progresso.visivel) {
+      delete barra_;
+      barra_ = nullptr;
+      return;
+    }
+    if (!barra_) {
+      barra_ = new QProgressBar(&janela_);
+      barra_->setObjectName(QStringLiteral("Progresso"));
+      barra_->setGeometry(kLugarDaBarra);
+      // The share is in the title already, and a bar this thin has no room.
+      barra_->setTextVisible(false);
+      barra_->setAccessibleName(QStringLiteral("Progresso"));
+      barra_->show();
+    }
+    if (progresso.percentual < 0) {
+      barra_->setRange(0, 0);  // activity alone: the bar moves on its own
+    } else {
+      barra_->setRange(0, 100);
+      barra_->setValue(progresso.percentual);
+    }
+    if (const QString descricao = Texto(progresso.descricao); barra_->accessibleDescription() != descricao)
+      barra_->setAccessibleDescription(descricao);
+  }
+  bool PerguntarSeInterrompe() override {
+    return Caixas::Perguntar(&janela_, drelvano::TituloDoAplicativo(), Texto(kPerguntaDeInterrupcao), &pergunta_);
+  }
+  void FecharPergunta() override {
+    if (!pergunta_) return;
+    if (QAbstractButton* nao = pergunta_->escapeButton()) nao->click();
+  }
+
+  // Escape or a close while a command runs; false when none runs.
+  bool Interromper(bool fechar) {
+    if (!laco_) return false;
+    laco_->interromper(fechar);
+    Conferir();
+    return true;
+  }
+
  private:
+  // The loop ends once the command has: checked at each tick and wake.
+  void Conferir() {
+    if (laco_ && esperaDoLaco_ && laco_->terminou()) esperaDoLaco_->quit();
+  }
+
   TForm1& janela_;
   bool espera_ = false;
+  const LacoDeEspera* laco_ = nullptr;  // while RodarEnquanto runs
+  QEventLoop* esperaDoLaco_ = nullptr;
+  QProgressBar* barra_ = nullptr;       // owned by the window, while shown
+  QPointer<QMessageBox> pergunta_;      // the question, while up
+  ProgressoNoLancador lancador_;
 };
 
 namespace {
-
-
-QString Texto(std::u16string_view texto) {
-  return QString::fromUtf16(texto.data(), static_cast<qsizetype>(texto.size()));
-}
 
 void Posicionar(QWidget* controle, const formulario::Controle& c) {
   controle->setObjectName(QString::fromLatin1(c.nome.data(), static_cast<qsizetype>(c.nome.size())));
@@ -353,6 +542,16 @@ TForm1::~TForm1() = default;
 Avisos& TForm1::AvisosDaJanela() { return ligacao_->AvisosDaJanela(); }
 
 void TForm1::ExecutarComando(const std::function<void()>& comando) { comandos_->Executar(comando); }
+
+void TForm1::closeEvent(QCloseEvent* evento) {
+  // The title bar's button, Alt+F4, the taskbar: the window stays, and the
+  // command asks whether to stop (and then closes it).
+  if (controles_->Interromper(true)) {
+    evento->ignore();
+    return;
+  }
+  QWidget::closeEvent(evento);
+}
 
 void TForm1::Button1Click(QObject* /*Sender*/) { comandos_->Descriptografar(); }
 void TForm1::Button2Click(QObject* /*Sender*/) { comandos_->Sair(); }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+class QCloseEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -69,6 +70,10 @@ class TForm1 : public QWidget {
   // shows the failure's message in the error box. Nothing escapes; the
   // window goes on as it was.
   void ExecutarComando(const std::function<void()>& comando);
+
+ protected:
+  // While a command runs, a request to close asks whether to stop it.
+  void closeEvent(QCloseEvent* evento) override;
 
  private:
   // The window's controls for the shared Ligacao (Ligacao.h).
