@@ -72,6 +72,9 @@ class AvisosEmEspera final : public Avisos {
 
  private:
   void Caixa(void (Avisos::*mostrar)(const std::u16string&), const std::u16string& texto) {
+    // No progress under a box: the command waits for the person. The next
+    // tick brings it back.
+    janela_.MostrarProgresso(ProgressoDe({}, {}, formulario::kTitulo));
     janela_.MostrarEspera(false);
     (avisos_.*mostrar)(texto);
     janela_.MostrarEspera(true);

@@ -9,6 +9,7 @@
 #include "FluxosETravas.h"
 #include "Ligacao.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -39,6 +40,7 @@ class JanelaFalsa final : public ControlesDaJanela {
   void MostrarCaixa(const Caixa& caixa) override {
     caixas.push_back(caixa);
     linhasDasCaixas.push_back(std::this_thread::get_id());
+    progressosNasCaixas.push_back(!progressos.empty() && progressos.back().visivel);
     if (aoMostrarCaixa) aoMostrarCaixa(caixa);
   }
   std::u16string TituloDoAplicativo() const override { return u"Falsa"; }
@@ -62,7 +64,10 @@ class JanelaFalsa final : public ControlesDaJanela {
     }
     acordar_.notify_all();
   }
-  void MostrarProgresso(const Progresso& progresso) override { progressos.push_back(progresso); }
+  void MostrarProgresso(const Progresso& progresso) override {
+    progressos.push_back(progresso);
+    if (progresso.visivel) progressoJaVisivel = true;
+  }
   // Answers from `respostas` in turn; without one, stays up (its own loop)
   // until FecharPergunta, and answers Não.
   bool PerguntarSeInterrompe() override {
@@ -91,6 +96,8 @@ class JanelaFalsa final : public ControlesDaJanela {
   std::vector<Caixa> caixas;
   std::vector<std::thread::id> linhasDasCaixas;
   std::vector<Progresso> progressos;
+  std::vector<bool> progressosNasCaixas;  // whether progress showed under each box
+  std::atomic<bool> progressoJaVisivel = false;  // for the command's thread
   std::deque<bool> respostas;
   int fechamentos = 0;
   int lacos = 0;

@@ -45,6 +45,7 @@ TEST_F(TrabalhoDaJanela, AvisosNaLinhaDaJanelaEmOrdemEnquantoOComandoEspera) {
   std::vector<std::size_t> vistasPeloComando;
   comandos.ExecutarEmEspera([&](Avisos& avisos, Andamento&) {
     linhaDoComando = std::this_thread::get_id();
+    AteQue([&] { return janela.progressoJaVisivel.load(); });
     avisos.MostrarInformacao(u"primeiro");
     vistasPeloComando.push_back(janela.caixas.size());
     avisos.MostrarAviso(u"segundo");
@@ -61,6 +62,8 @@ TEST_F(TrabalhoDaJanela, AvisosNaLinhaDaJanelaEmOrdemEnquantoOComandoEspera) {
   for (const auto& linha : janela.linhasDasCaixas) EXPECT_EQ(linha, linhaDaJanela);
   EXPECT_EQ(janela.focos, std::vector<std::string>{"edOriginal"});
   EXPECT_EQ(janela.lacos, 1);
+  // Under each box the window shows no progress.
+  EXPECT_EQ(janela.progressosNasCaixas, (std::vector<bool>{false, false, false}));
   EXPECT_FALSE(janela.espera);
   EXPECT_FALSE(comandos.Ocupado());
   // The window is left as when idle.
