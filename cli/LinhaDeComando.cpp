@@ -309,7 +309,7 @@ int Principal(const std::vector<Argumento>& args, FluxosPadrao fluxos) {
 
   gAndamento.Comecar(Andamento::Unidade::Bytes, kAindaNaoComecou);
   Acompanhamento acompanhamento(gAndamento, EstiloDaLinha(progresso, *escolhido, resto), LarguraDoErro(),
-                                      "Interrompido antes que o comando começasse.", &CodigoDeParada);
+                                "Interrompido antes que o comando começasse.", &CodigoDeParada);
   try {
     std::vector<std::filesystem::path> arquivos;
     if (arquivoDeConfiguracao) {

@@ -29,10 +29,10 @@ std::string Quantidade(double bytes) {
 }
 
 std::string Duracao(double segundos) {
+  // m:ss, or h:mm:ss from an hour on.
   const auto s = static_cast<std::uint64_t>(segundos + 0.5);
   auto doisDigitos = [](std::uint64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); };
-  const std::string minutosESegundos = doisDigitos(s / 60 % 60) + ":" + doisDigitos(s % 60);
-  if (s >= 3600) return std::to_string(s / 3600) + ":" + minutosESegundos;
+  if (s >= 3600) return std::to_string(s / 3600) + ":" + doisDigitos(s / 60 % 60) + ":" + doisDigitos(s % 60);
   return std::to_string(s / 60) + ":" + doisDigitos(s % 60);
 }
 
