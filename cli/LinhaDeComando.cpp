@@ -12,8 +12,10 @@
 #include "Avisos.h"
 #include "Configuracao.h"
 #include "Descompactacao.h"
+#include "Progresso.h"
 #include "RelatorioDeErro.h"
 #include "SeparadoresDoLocal.h"
+#include "Terminal.h"
 #include "ErrosDoSistema.h"
 #include "Texto.h"
 #include "Utf8.h"
@@ -41,6 +43,12 @@ const std::string& TextoDeUso();
 
 constexpr std::string_view kNotasDoUso =
     "  drelvano-cli --help | --version\n"
+    "OPÇÕES:\n"
+    "  --configuracao ARQUIVO  lê as chaves e a página de código desse arquivo.\n"
+    "  --progresso             mostra o andamento na saída de erro, mesmo quando\n"
+    "                          ela não é um terminal.\n"
+    "  --sem-progresso         nunca mostra o andamento. Sem uma das duas, ele\n"
+    "                          aparece num terminal depois de meio segundo.\n"
     "\"-\" em cada comando:\n"
     "  criptografar, descriptografar: \"-\" ou um argumento vazio é a entrada\n"
     "    padrão como ORIGINAL e a saída padrão como RESULTADO.\n"
@@ -50,7 +58,13 @@ constexpr std::string_view kNotasDoUso =
     "  descompactar: sem PASTA, ou com um argumento vazio, a pasta atual; \"-\" é\n"
     "    recusado.\n"
     "  --configuracao lê sempre um arquivo com nome; \"-\" e o vazio são recusados.\n"
-    "Um arquivo ou pasta que se chama \"-\" é \"./-\".\n";
+    "Um arquivo ou pasta que se chama \"-\" é \"./-\".\n"
+    "Ctrl-C ou SIGTERM param o comando na próxima linha inteira (código 130 ou\n"
+    "143); um segundo Ctrl-C para na hora.\n";
+
+// The running command's progress and stop requests: the signal handlers
+// (Terminal.h) ask it to stop, the progress line reads it.
+Andamento gAndamento;
 
 // The first write to standard output that failed, as the system's code
 // (errno, GetLastError); checked before the program ends, so that a lost
@@ -60,7 +74,7 @@ int gErroNaSaida = 0;
 // Messages go out as the platform shows text (AvisosDoConsole.h); a failure on
 // standard output is kept for the end.
 void Texto(FluxoDeAvisos fluxo, std::string_view texto) {
-  const int erro = EscreverAviso(fluxo, texto);
+  const int erro = EscreverMensagem(fluxo, texto);
   if (erro != 0 && fluxo == FluxoDeAvisos::Saida && gErroNaSaida == 0) gErroNaSaida = erro;
 }
 
@@ -170,7 +184,7 @@ int Cifrar(const std::vector<Argumento>& args, const Configuracao& configuracao,
   const std::u16string original = CaminhoDoArgumento(args[0]);
   const std::u16string resultado = CaminhoDoArgumento(args[1]);
   AvisosDoTerminal avisos(resultado.empty());
-  cifrar(original, resultado, configuracao.Chave(kChaveArquivo), ambiente, avisos, nullptr);
+  cifrar(original, resultado, configuracao.Chave(kChaveArquivo), ambiente, avisos, &gAndamento);
   return CodigoDosAvisos(avisos);
 }
 
@@ -194,15 +208,18 @@ struct Comando {
   std::string_view argumentos;
   // Why "-" as its first argument is refused; empty where "-" is taken.
   std::string_view recusaDoTraco;
+  // The argument whose "-" sends the data to standard output, if any.
+  std::optional<std::size_t> resultado;
   int (*executar)(const std::vector<Argumento>& args, const Configuracao& configuracao,
                   const AmbienteDeTexto& ambiente);
 };
 
 constexpr Comando kComandos[] = {
-    {"criptografar", 2, 2, "ORIGINAL RESULTADO", "", &Cifrar<CriptografarArquivo>},
-    {"descriptografar", 2, 2, "ORIGINAL RESULTADO", "", &Cifrar<DescriptografarArquivo>},
-    {"descompactar", 0, 1, "[PASTA]", "descompactar pede uma pasta com nome", &DescompactarNaPasta},
-    {"auditoria", 1, 1, "ARQUIVO", "auditoria lê sempre um arquivo com nome, nunca a entrada padrão", &Auditoria},
+    {"criptografar", 2, 2, "ORIGINAL RESULTADO", "", 1, &Cifrar<CriptografarArquivo>},
+    {"descriptografar", 2, 2, "ORIGINAL RESULTADO", "", 1, &Cifrar<DescriptografarArquivo>},
+    {"descompactar", 0, 1, "[PASTA]", "descompactar pede uma pasta com nome", std::nullopt, &DescompactarNaPasta},
+    {"auditoria", 1, 1, "ARQUIVO", "auditoria lê sempre um arquivo com nome, nunca a entrada padrão", std::nullopt,
+     &Auditoria},
 };
 
 const Comando* ComandoDe(std::string_view verbo) {
@@ -215,10 +232,29 @@ const std::string& TextoDeUso() {
   static const std::string texto = [] {
     std::string t = "Uso:\n";
     for (const Comando& c : kComandos)
-      t.append("  drelvano-cli [--configuracao ARQUIVO] ").append(c.verbo).append(" ").append(c.argumentos).append("\n");
+      t.append("  drelvano-cli [OPÇÕES] ").append(c.verbo).append(" ").append(c.argumentos).append("\n");
     return t.append(kNotasDoUso);
   }();
   return texto;
+}
+
+// A stop's exit code; 130 when no handler saw it (a run in a test's own
+// process).
+int CodigoDeParada() {
+  const int codigo = CodigoDaParada();
+  return codigo != 0 ? codigo : 130;
+}
+
+// Standard error's kind decides, unless an option forced it. Data going to
+// a terminal on standard output would mix with the line on the same screen.
+EstiloDoProgresso EstiloDaLinha(std::optional<bool> progresso, const Comando& comando,
+                                const std::vector<Argumento>& args) {
+  if (progresso == false) return EstiloDoProgresso::Nenhum;
+  const EstiloDoProgresso doErro = EstiloDoErro();
+  if (progresso == true) return doErro == EstiloDoProgresso::Nenhum ? EstiloDoProgresso::Cano : doErro;
+  const bool dadosNaTela = comando.resultado && *comando.resultado < args.size() &&
+                           CaminhoDoArgumento(args[*comando.resultado]).empty() && SaidaEhTerminal();
+  return dadosNaTela ? EstiloDoProgresso::Nenhum : doErro;
 }
 
 int Principal(const std::vector<Argumento>& args, FluxosPadrao fluxos) {
@@ -229,6 +265,8 @@ int Principal(const std::vector<Argumento>& args, FluxosPadrao fluxos) {
     return kUso;
   }
   std::optional<std::filesystem::path> arquivoDeConfiguracao;
+  // Forced on or off; by standard error's kind when neither.
+  std::optional<bool> progresso;
   std::size_t i = 0;
   for (; i < args.size(); ++i) {
     const Argumento& a = args[i];
@@ -244,6 +282,10 @@ int Principal(const std::vector<Argumento>& args, FluxosPadrao fluxos) {
       if (++i == args.size()) return Uso("--configuracao pede um arquivo");
       if (SemNome(args[i])) return Uso("--configuracao lê sempre um arquivo com nome");
       arquivoDeConfiguracao = ArquivoDoArgumento(args[i]);
+      continue;
+    }
+    if (a == u"--progresso" || a == u"--sem-progresso") {
+      progresso = a == u"--progresso";
       continue;
     }
     if (a == u"--") {
@@ -265,6 +307,9 @@ int Principal(const std::vector<Argumento>& args, FluxosPadrao fluxos) {
   if (!escolhido->recusaDoTraco.empty() && !resto.empty() && resto[0] == u"-")
     return Uso(std::string(escolhido->recusaDoTraco));
 
+  gAndamento.Comecar(Andamento::Unidade::Bytes, kAindaNaoComecou);
+  Acompanhamento acompanhamento(gAndamento, EstiloDaLinha(progresso, *escolhido, resto), LarguraDoErro(),
+                                "Interrompido antes que o comando começasse.", &CodigoDeParada);
   try {
     std::vector<std::filesystem::path> arquivos;
     if (arquivoDeConfiguracao) {
@@ -278,10 +323,14 @@ int Principal(const std::vector<Argumento>& args, FluxosPadrao fluxos) {
       arquivos = Configuracao::ArquivosPadrao();
     }
     const Configuracao configuracao(arquivos);
+    if (const std::optional<int> codigo = acompanhamento.ParadoAntesDoComeco()) return *codigo;
     // The paths were named by whoever typed them: a FIFO among them is
     // waited for, as the standard tools wait.
     return escolhido->executar(resto, configuracao,
                                AmbienteDaConfiguracao(configuracao, fluxos).ComEspera(Espera::PelaOutraPonta));
+  } catch (const Interrompido& parada) {
+    Linha(FluxoDeAvisos::Erro, parada.what());
+    return CodigoDeParada();
   } catch (...) {
     Linha(FluxoDeAvisos::Erro, TextoDoRelatorioDeErro(MensagemDaFalha(std::current_exception())));
   }
@@ -302,6 +351,8 @@ int Concluir(int codigo) {
 }
 
 }  // namespace
+
+drelvano::Andamento& AndamentoDaLinhaDeComando() { return gAndamento; }
 
 int ExecutarLinhaDeComando(const std::vector<std::u16string>& argumentos, drelvano::FluxosPadrao fluxos) {
   return Concluir(Principal(argumentos, fluxos));

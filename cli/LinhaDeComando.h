@@ -3,6 +3,7 @@
 // point is each system's own (posix/, win32/): it prepares the standard
 // streams and hands over the arguments as path texts.
 
+#include "Andamento.h"
 #include "FluxosETravas.h"
 
 #include <string>
@@ -12,3 +13,7 @@
 // name): each argument's path text, on POSIX its bytes (escaped where they
 // are not UTF-8), on Windows its UTF-16 units as they came.
 int ExecutarLinhaDeComando(const std::vector<std::u16string>& argumentos, drelvano::FluxosPadrao fluxos);
+
+// What the running command counts and whether it is asked to stop: the entry
+// point hands it to the stop handlers (Terminal.h) once, at start.
+drelvano::Andamento& AndamentoDaLinhaDeComando();

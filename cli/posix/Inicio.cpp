@@ -2,10 +2,14 @@
 
 #include "LinhaDeComando.h"
 #include "Processo.h"
+#include "Terminal.h"
 #include "TextosDeCaminho.h"
 
 int main(int argc, char** argv) {
   drelvano::PrepararSinais();
+  // Before the settings are read: a stop from here on ends the program
+  // cleanly.
+  drelvano::PrepararParada(AndamentoDaLinhaDeComando());
   // Before anything is opened, so that no file lands on a closed 0, 1 or 2.
   const drelvano::FluxosPadrao fluxos = drelvano::PrepararFluxosPadrao();
   std::vector<std::u16string> argumentos;

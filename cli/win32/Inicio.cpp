@@ -3,9 +3,13 @@
 
 #include "LinhaDeComando.h"
 #include "Processo.h"
+#include "Terminal.h"
 
 int wmain(int argc, wchar_t** argv) {
   drelvano::PrepararSinais();
+  // Before the settings are read: a stop from here on ends the program
+  // cleanly.
+  drelvano::PrepararParada(AndamentoDaLinhaDeComando());
   const drelvano::FluxosPadrao fluxos = drelvano::PrepararFluxosPadrao();
   std::vector<std::u16string> argumentos;
   for (int i = 1; i < argc; ++i) {

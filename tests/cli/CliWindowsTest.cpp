@@ -23,7 +23,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -687,6 +689,149 @@ TEST(IdentidadeDeArquivo, SoOQueAsIdentidadesMostramEhOutroArquivo) {
     EXPECT_EQ(Comparar(c.a, c.b), c.esperada);
     EXPECT_EQ(Comparar(c.b, c.a), c.esperada);
   }
+}
+
+
+// A child whose standard error is read as it comes, so that a test can wait
+// for its progress line; standard input and output are pipes of this
+// process.
+class ProcessoAoVivo {
+ public:
+  ProcessoAoVivo(const std::vector<std::string>& args, DWORD criacao) {
+    SECURITY_ATTRIBUTES herdavel{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE inLer = nullptr, outEscrever = nullptr, errEscrever = nullptr;
+    ::CreatePipe(&inLer, &in_, &herdavel, 0);
+    ::CreatePipe(&out_, &outEscrever, &herdavel, 0);
+    ::CreatePipe(&err_, &errEscrever, &herdavel, 0);
+    for (HANDLE h : {in_, out_, err_}) ::SetHandleInformation(h, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = inLer;
+    si.hStdOutput = outEscrever;
+    si.hStdError = errEscrever;
+    std::wstring linha = LinhaDeComando(Largos(args));
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(nullptr, linha.data(), nullptr, nullptr, TRUE, criacao, nullptr, nullptr, &si, &info))
+      ADD_FAILURE() << "CreateProcessW " << ::GetLastError();
+    processo_ = info.hProcess;
+    id = info.dwProcessId;
+    ::CloseHandle(info.hThread);
+    for (HANDLE h : {inLer, outEscrever, errEscrever}) ::CloseHandle(h);
+    leitorOut_ = std::thread([this] { out_texto_ = LerTudo(out_); });
+    leitorErr_ = std::thread([this] {
+      char bloco[4096];
+      DWORD n = 0;
+      while (::ReadFile(err_, bloco, sizeof bloco, &n, nullptr) && n > 0) {
+        const std::lock_guard<std::mutex> trava(mutex_);
+        err_texto_.append(bloco, n);
+      }
+    });
+  }
+  ~ProcessoAoVivo() { Esperar(); }
+
+  void Escrever(const std::string& bytes) {
+    DWORD n = 0;
+    ::WriteFile(in_, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+  }
+  bool ErroContem(const std::string& parte) {
+    return teste::Esperar([&] {
+      const std::lock_guard<std::mutex> trava(mutex_);
+      return err_texto_.find(parte) != std::string::npos;
+    });
+  }
+  Saida Esperar() {
+    if (in_) ::CloseHandle(in_);
+    in_ = nullptr;
+    Saida s;
+    if (!processo_) return s;
+    if (::WaitForSingleObject(processo_, teste::kLimiteMs) != WAIT_OBJECT_0) {
+      ::TerminateProcess(processo_, 99);
+      ADD_FAILURE() << "drelvano-cli não terminou";
+    }
+    ::GetExitCodeProcess(processo_, &s.codigo);
+    ::CloseHandle(processo_);
+    processo_ = nullptr;
+    leitorOut_.join();
+    leitorErr_.join();
+    ::CloseHandle(out_);
+    ::CloseHandle(err_);
+    s.out = out_texto_;
+    s.err = err_texto_;
+    return s;
+  }
+
+  DWORD id = 0;
+
+ private:
+  HANDLE processo_ = nullptr, in_ = nullptr, out_ = nullptr, err_ = nullptr;
+  std::thread leitorOut_, leitorErr_;
+  std::mutex mutex_;
+  std::string out_texto_, err_texto_;
+};
+
+// Lines long enough to take a while, as the input a child reads.
+std::string LinhasDeTeste(std::size_t quantas) {
+  std::string r;
+  for (std::size_t i = 0; i < quantas; ++i) r += "linha " + std::to_string(i) + " com ação\r\n";
+  return r;
+}
+
+// Standard error a pipe, not a console: no line, however long the run
+// (half the input, then well past the line's delay, then the rest), unless
+// --progresso asks for it: then its states after "\r", and a line end before
+// the message. The data on standard output stay byte for byte.
+TEST_F(CliWindows, ProgressoNumCanoSoComAOpcao) {
+  const std::string entrada = LinhasDeTeste(20000);
+  const Saida completo = Rodar({"--configuracao", Configuracao(65001), "criptografar", "-", "-"}, entrada);
+  ASSERT_EQ(completo.codigo, 0u) << completo.err;
+  for (const bool opcao : {false, true}) {
+    SCOPED_TRACE(opcao);
+    std::vector<std::string> args{"--configuracao", Configuracao(65001), "criptografar", "-", "-"};
+    if (opcao) args.insert(args.begin(), "--progresso");
+    ProcessoAoVivo p(args, 0);
+    p.Escrever(entrada.substr(0, entrada.size() / 2));
+    if (opcao)
+      EXPECT_TRUE(p.ErroContem("\r"));
+    else
+      ::Sleep(1000);
+    p.Escrever(entrada.substr(entrada.size() / 2));
+    const Saida s = p.Esperar();
+    EXPECT_EQ(s.codigo, 0u) << s.err;
+    EXPECT_TRUE(s.out == completo.out) << s.out.size();
+    if (!opcao) {
+      EXPECT_EQ(s.err, "Arquivo Criptografado.\n");
+      continue;
+    }
+    EXPECT_TRUE(s.err.starts_with("\r")) << s.err;
+    EXPECT_TRUE(s.err.ends_with(" B\nArquivo Criptografado.\n") || s.err.ends_with("/s\nArquivo Criptografado.\n"))
+        << s.err;
+    EXPECT_EQ(s.err.find('\x1b'), std::string::npos) << s.err;
+  }
+}
+
+// Ctrl-Break sent to the child's own process group (the one event a parent
+// can send to it alone): it stops at the next whole line with 149. Needs a
+// console shared with the child.
+TEST_F(CliWindows, CtrlBreakParaNaLinhaInteira) {
+  // Fails with a console already there (Wine's, without a window, too).
+  ::AllocConsole();
+  ProcessoAoVivo p({"--progresso", "--configuracao", Configuracao(65001), "criptografar", "-", "-"},
+                   CREATE_NEW_PROCESS_GROUP);
+  p.Escrever(LinhasDeTeste(10));
+  // The line says the command has started counting.
+  ASSERT_TRUE(p.ErroContem("\r"));
+  // Wine 8 has no console to send it through: 12, ERROR_INVALID_ACCESS.
+  if (!::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, p.id))
+    GTEST_SKIP() << "GenerateConsoleCtrlEvent: " << ::GetLastError();
+  // More input after the event, so that the read waiting for it returns.
+  p.Escrever(LinhasDeTeste(5000));
+  const Saida s = p.Esperar();
+  EXPECT_EQ(s.codigo, 149u) << s.err;
+  EXPECT_NE(s.err.find("\nInterrompido. A saída padrão recebeu "), std::string::npos) << s.err;
+  EXPECT_TRUE(s.out.empty() || s.out.ends_with("\r\n"));
+  const std::string linhas = std::to_string(std::count(s.out.begin(), s.out.end(), '\n'));
+  EXPECT_NE(s.err.find(" " + linhas + " linha"), std::string::npos) << linhas << " " << s.err;
 }
 
 }  // namespace
