@@ -374,13 +374,20 @@ void ConferirParada(const std::string& erro, const std::string& resultado, const
     EXPECT_EQ(resultado, "");
     return;
   }
+  static const std::regex kVazio(
+      "Interrompido\\. (A saída padrão não recebeu|O arquivo resultado \"[^\"]*\" ficou sem) nenhuma linha\\.\n");
   static const std::regex kMensagem(
       "Interrompido\\. (A saída padrão recebeu|O arquivo resultado \"[^\"]*\" tem) "
-      "(nenhuma linha|1 linha inteira|([0-9]+) linhas inteiras); nenhuma linha ficou pela metade\\.\n");
+      "(1 linha inteira|([0-9]+) linhas inteiras); nenhuma linha ficou pela metade\\.\n");
   std::smatch m;
-  ASSERT_TRUE(std::regex_match(erro, m, kMensagem)) << erro;
-  EXPECT_EQ(m[1].str() == "A saída padrão recebeu", naSaida);
-  const std::size_t linhas = m[2] == "nenhuma linha" ? 0 : m[2] == "1 linha inteira" ? 1 : std::stoul(m[3].str());
+  std::size_t linhas = 0;
+  if (std::regex_match(erro, m, kVazio)) {
+    EXPECT_EQ(m[1].str() == "A saída padrão não recebeu", naSaida);
+  } else {
+    ASSERT_TRUE(std::regex_match(erro, m, kMensagem)) << erro;
+    EXPECT_EQ(m[1].str() == "A saída padrão recebeu", naSaida);
+    linhas = m[2] == "1 linha inteira" ? 1 : std::stoul(m[3].str());
+  }
   EXPECT_TRUE(resultado.empty() || resultado.ends_with("\r\n")) << "a última linha ficou pela metade";
   // Enciphered, no line holds CR or LF: each CR LF ends one.
   EXPECT_EQ(Contar(resultado, "\r\n"), linhas);
