@@ -163,11 +163,20 @@ int Descompactar(const std::vector<Argumento>& args) {
 
   AvisosDoTerminal avisos(false);
   bool falhou = false;
-  DescompactarTudo(pasta, avisos, [&](const NomeNativo& nome, const NomeNativo& restaurado, bool ok) {
+  const ObservadorDeEntrada listar = [&](const NomeNativo& nome, const NomeNativo& restaurado, bool ok) {
     // Names as the file system spells them, byte for byte.
     Linha(FluxoDeAvisos::Saida, NomeImpresso(nome) + (ok ? " -> " + NomeImpresso(restaurado) : ": falhou"));
     falhou = falhou || !ok;
-  });
+  };
+  // After each kind, why each of its failed entries failed, a line each: the
+  // window's warning lists the same lines.
+  DescompactarTudo(
+      [&](std::string_view ls_Comp) {
+        const ResultadoDaPassada resultado = RestaurarCompactados(ls_Comp, pasta, listar);
+        for (const FalhaDeEntrada& falha : resultado.falhas) Linha(FluxoDeAvisos::Erro, TextoDaFalha(falha));
+        return resultado.Restaurou();
+      },
+      avisos);
   return falhou ? kFalha : kSucesso;
 }
 

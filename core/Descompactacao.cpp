@@ -2,13 +2,20 @@
 
 #include "AberturaDeArquivo.h"
 #include "BuscaNaPasta.h"
+#include "CodigosDeES.h"
 #include "EInOutError.h"
+#include "Texto.h"
 #include "TextosDeCaminho.h"
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <new>
+#include <optional>
 #include <stdexcept>
+#include <system_error>
+#include <type_traits>
 #include <vector>
 
 namespace drelvano {
@@ -28,12 +35,19 @@ constexpr std::size_t kPedido = 64 * kPeca;
 // A restore that cannot go on because of what the compacted file holds.
 class ErroDeDescompactacao : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  ErroDeDescompactacao(MotivoDaFalha m, const std::string& mensagem) : std::runtime_error(mensagem), motivo(m) {}
+  MotivoDaFalha motivo;
 };
 
 std::string MensagemZlib(const z_stream& z, int codigo) { return z.msg ? z.msg : "zlib " + std::to_string(codigo); }
 
-[[noreturn]] void LancarErroZlib(const z_stream& z, int codigo) { throw ErroDeDescompactacao(MensagemZlib(z, codigo)); }
+[[noreturn]] void LancarErroZlib(const z_stream& z, int codigo) {
+  throw ErroDeDescompactacao(codigo == Z_MEM_ERROR ? MotivoDaFalha::SemMemoria : MotivoDaFalha::Danificado,
+                             MensagemZlib(z, codigo));
+}
+
+// Which file an I/O step was on when it failed.
+enum class Lado { Compactado, Restaurado };
 
 template <class C>
 C MaiusculaAscii(C c) { return c >= 'a' && c <= 'z' ? static_cast<C>(c - 'a' + 'A') : c; }
@@ -71,7 +85,8 @@ std::basic_string<C> NomeRestauradoDe(std::basic_string_view<C> nome, std::strin
 // buffer is a whole number of 1024-byte pieces, and on bad data the whole
 // pieces it holds before the fault go out too: a failed entry keeps exactly
 // the whole pieces inflated before the fault, wherever the reads end.
-void Inflar(ArquivoAberto& entrada, ArquivoAberto& saida) {
+// `lado` follows the step under way, `gravados` the bytes written.
+void Inflar(ArquivoAberto& entrada, ArquivoAberto& saida, Lado& lado, std::int64_t& gravados) {
   z_stream z{};
   if (const int r = inflateInit2(&z, MAX_WBITS); r != Z_OK) LancarErroZlib(z, r);
   struct Fim {
@@ -82,7 +97,10 @@ void Inflar(ArquivoAberto& entrada, ArquivoAberto& saida) {
   z.next_out = reinterpret_cast<Bytef*>(inflados.data());
   z.avail_out = static_cast<uInt>(kPedido);
   auto escrever = [&](std::size_t n) {
+    lado = Lado::Restaurado;
     saida.EscreverTudo(inflados.data(), n);
+    gravados += static_cast<std::int64_t>(n);
+    lado = Lado::Compactado;
     z.next_out = reinterpret_cast<Bytef*>(inflados.data());
     z.avail_out = static_cast<uInt>(kPedido);
   };
@@ -98,7 +116,7 @@ void Inflar(ArquivoAberto& entrada, ArquivoAberto& saida) {
     if (r == Z_NEED_DICT || (r < 0 && r != Z_BUF_ERROR)) {
       const std::string motivo = r == Z_NEED_DICT ? "fluxo zlib pede um dicionário" : MensagemZlib(z, r);
       escrever(cheios() / kPeca * kPeca);
-      throw ErroDeDescompactacao(motivo);
+      throw ErroDeDescompactacao(r == Z_MEM_ERROR ? MotivoDaFalha::SemMemoria : MotivoDaFalha::Danificado, motivo);
     }
     if (z.avail_out == 0) escrever(kPedido);
     return false;
@@ -124,24 +142,124 @@ void Inflar(ArquivoAberto& entrada, ArquivoAberto& saida) {
   }
   // It ended inside its stream: what its bytes inflate to is kept.
   escrever(cheios());
-  throw ErroDeDescompactacao("fluxo zlib incompleto");
+  throw ErroDeDescompactacao(MotivoDaFalha::Incompleto, "fluxo zlib incompleto");
 }
 
-// Restores one compacted file; false when any step fails. The restored file
-// is left as it stands then.
-bool Restaurar(const NomeNativo& compactado, const NomeNativo& restaurado) {
+bool EhPasta(const NomeNativo& caminho) {
+  std::error_code erro;
+  return std::filesystem::is_directory(caminho, erro);
+}
+
+// The cause of an I/O failure in the person's terms.
+MotivoDaFalha MotivoDoErro(Lado lado, int codigo, const NomeNativo& caminho) {
+  if (lado == Lado::Compactado) {
+    switch (codigo) {
+      case kErroArquivoNaoEncontrado:
+      case kErroCaminhoInvalido: return MotivoDaFalha::CompactadoNaoEncontrado;
+      case kErroAcessoNegado:
+        return EhPasta(caminho) ? MotivoDaFalha::CompactadoEhPasta : MotivoDaFalha::SemPermissaoParaLer;
+      case kErroCompartilhamento: return MotivoDaFalha::CompactadoEmUso;
+      default: return MotivoDaFalha::ErroAoLer;
+    }
+  }
+  switch (codigo) {
+    case kErroAcessoNegado:
+      return EhPasta(caminho) ? MotivoDaFalha::RestauradoEhPasta : MotivoDaFalha::SemPermissaoParaGravar;
+    case kErroCompartilhamento: return MotivoDaFalha::RestauradoEmUso;
+    case kErroDiscoCheio: return MotivoDaFalha::DiscoCheio;
+    default: return MotivoDaFalha::ErroAoGravar;
+  }
+}
+
+// Restores one compacted file: nothing when it went to its end, else why
+// not and what the restored file was left with (as it stands then).
+std::optional<FalhaDeEntrada> Restaurar(const NomeNativo& compactado, const NomeNativo& restaurado) {
+  ArquivoAberto saida;
+  Lado lado = Lado::Compactado;
+  std::int64_t gravados = 0;
+  bool criado = false;
+  FalhaDeEntrada falha;
   try {
     ArquivoAberto entrada = AbrirParaLeitura(compactado);
-    ArquivoAberto saida = CriarParaEscrita(restaurado);
-    Inflar(entrada, saida);
+    lado = Lado::Restaurado;
+    saida = CriarParaEscrita(restaurado);
+    criado = true;
+    lado = Lado::Compactado;
+    Inflar(entrada, saida, lado, gravados);
+    lado = Lado::Restaurado;
     saida.Fechar();
+    lado = Lado::Compactado;
     entrada.Fechar();
-    return true;
-  } catch (const EInOutError&) {
-    return false;
-  } catch (const ErroDeDescompactacao&) {
-    return false;
+    return std::nullopt;
+  } catch (const EInOutError& e) {
+    falha.motivo = MotivoDoErro(lado, e.ErrorCode, lado == Lado::Compactado ? compactado : restaurado);
+    falha.codigo = e.ErrorCode;
+  } catch (const ErroDeDescompactacao& e) {
+    falha.motivo = e.motivo;
   }
+  if (criado) {
+    // What the system holds, which a write cut short by a full disk counts
+    // too; a device has no size, nor a file already closed: what went out.
+    const std::int64_t tamanho = saida.Aberto() ? TamanhoAgora(saida.Descritor()) : -1;
+    falha.bytes = tamanho >= 0 ? tamanho : gravados;
+  }
+  return falha;
+}
+
+// The entries of the kind the folder lists now, for the progress' whole.
+std::uint64_t ContarCompactados(const fs::path& pasta, std::string_view ls_Comp) {
+  BuscaNaPasta busca(pasta);
+  std::uint64_t n = 0;
+  for (NomeNativo nome; busca.Proxima(nome);)
+    if (EhCompactado(nome, ls_Comp)) ++n;
+  return n;
+}
+
+// A name for a message: a POSIX name's bytes as a path text, a Windows name
+// as its UTF-16.
+template <class Nome>
+std::u16string TextoDoNome(const Nome& nome) {
+  if constexpr (std::is_same_v<typename Nome::value_type, char>)
+    return TextoDeCaminhoNativo(nome);
+  else
+    return std::u16string(nome.begin(), nome.end());
+}
+
+std::u16string Ascii(std::string_view s) { return std::u16string(s.begin(), s.end()); }
+std::u16string Numero(std::uint64_t n) { return Ascii(std::to_string(n)); }
+
+std::u16string Motivo(const FalhaDeEntrada& f) {
+  switch (f.motivo) {
+    case MotivoDaFalha::CompactadoNaoEncontrado: return u"arquivo não encontrado";
+    case MotivoDaFalha::SemPermissaoParaLer: return u"sem permissão para ler";
+    case MotivoDaFalha::CompactadoEhPasta: return u"é uma pasta";
+    case MotivoDaFalha::CompactadoEmUso: return u"em uso por outro programa";
+    case MotivoDaFalha::ErroAoLer: return u"não foi possível ler (erro de E/S " + Ascii(std::to_string(f.codigo)) + u")";
+    case MotivoDaFalha::Danificado: return u"dados danificados";
+    case MotivoDaFalha::Incompleto: return u"arquivo incompleto";
+    case MotivoDaFalha::SemMemoria: return u"memória insuficiente";
+    case MotivoDaFalha::SemPermissaoParaGravar: return u"sem permissão para gravar o arquivo restaurado";
+    case MotivoDaFalha::RestauradoEhPasta: return u"há uma pasta com o nome do arquivo restaurado";
+    case MotivoDaFalha::RestauradoEmUso: return u"o arquivo restaurado está em uso por outro programa";
+    case MotivoDaFalha::DiscoCheio: return u"disco cheio";
+    case MotivoDaFalha::ErroAoGravar:
+      return u"não foi possível gravar o arquivo restaurado (erro de E/S " + Ascii(std::to_string(f.codigo)) + u")";
+  }
+  return u"falhou";
+}
+
+// "3 arquivos *.COMPACTADO1", "1 arquivo *.COMPACTADO2".
+std::u16string Arquivos(std::uint64_t n, std::string_view ls_Comp) {
+  return Numero(n) + (n == 1 ? u" arquivo *.COMPACTADO" : u" arquivos *.COMPACTADO") + Ascii(ls_Comp);
+}
+
+// A line for each of the first kFalhasNoAviso failures, then how many more.
+std::u16string ListaDeFalhas(const std::vector<FalhaDeEntrada>& falhas) {
+  std::u16string texto;
+  const std::size_t mostradas = std::min(falhas.size(), kFalhasNoAviso);
+  for (std::size_t i = 0; i < mostradas; ++i) texto += u"\n" + TextoDaFalha(falhas[i]);
+  if (falhas.size() > mostradas) texto += u"\ne mais " + Numero(falhas.size() - mostradas) + u".";
+  return texto;
 }
 
 // The next compacted file of the kind, or false at the end of the search.
@@ -161,26 +279,82 @@ std::wstring NomeRestaurado(std::wstring_view nome, std::string_view ls_Comp) {
   return NomeRestauradoDe(nome, ls_Comp);
 }
 
-bool DescompactarArquivo(std::string_view ls_Comp, const fs::path& pasta,
-                         const ObservadorDeEntrada& observador) {
+ResultadoDaPassada RestaurarCompactados(std::string_view ls_Comp, const fs::path& pasta,
+                                        const ObservadorDeEntrada& observador, Andamento* andamento) {
+  ResultadoDaPassada resultado;
+  // Counted by a listing of its own, so the pass below still takes each
+  // entry once as it comes.
+  const std::uint64_t contadas = andamento ? ContarCompactados(pasta, ls_Comp) : 0;
+  if (andamento) andamento->Comecar(Andamento::Unidade::Entradas, static_cast<std::int64_t>(contadas));
   BuscaNaPasta busca(pasta);
-  if (busca.Erro() != 0) return false;
+  if (busca.Erro() != 0) return resultado;
   NomeNativo nome, seguinte;
   bool tem = ProximoCompactado(busca, ls_Comp, nome);
 
-  bool achou = false;
-  bool todos = true;
   while (tem) {
+    // Between entries only: every restored file so far is whole or told.
+    if (andamento && andamento->ParadaPedida())
+      throw Interrompido(MensagemDeInterrupcaoDaPassada(ls_Comp, resultado, contadas));
     NomeNativo restaurado = NomeRestaurado(nome, ls_Comp);
     // The search moves on before this entry is restored.
     tem = ProximoCompactado(busca, ls_Comp, seguinte);
-    bool ok = Restaurar((pasta / nome).native(), (pasta / restaurado).native());
-    achou = true;
-    todos = todos && ok;
-    if (observador) observador(nome, restaurado, ok);
+    std::optional<FalhaDeEntrada> falha = Restaurar((pasta / nome).native(), (pasta / restaurado).native());
+    ++resultado.tentadas;
+    // The folder may have grown since it was counted.
+    if (andamento) andamento->Avancar(std::min(resultado.tentadas, contadas));
+    if (observador) observador(nome, restaurado, !falha);
+    if (falha) {
+      falha->nome = nome;
+      falha->restaurado = std::move(restaurado);
+      resultado.falhas.push_back(std::move(*falha));
+    }
     nome.swap(seguinte);
   }
-  return achou && todos;
+  return resultado;
+}
+
+bool DescompactarArquivo(std::string_view ls_Comp, const fs::path& pasta, const ObservadorDeEntrada& observador,
+                         Andamento* andamento) {
+  return RestaurarCompactados(ls_Comp, pasta, observador, andamento).Restaurou();
+}
+
+std::u16string TextoDaFalha(const FalhaDeEntrada& falha) {
+  const std::u16string restaurado = TextoDoNome(falha.restaurado);
+  std::u16string como = falha.bytes < 0    ? restaurado + u" não foi gravado"
+                        : falha.bytes == 0 ? restaurado + u" ficou vazio"
+                                           : restaurado + u" ficou só com parte dos dados (" +
+                                                 Numero(static_cast<std::uint64_t>(falha.bytes)) + u" bytes)";
+  return TextoDoNome(falha.nome) + u": " + Motivo(falha) + u"; " + como + u".";
+}
+
+std::u16string TextoDasFalhas(std::string_view ls_Comp, const ResultadoDaPassada& resultado) {
+  return u"Não foi possível restaurar " + Numero(resultado.falhas.size()) + u" de " +
+         Arquivos(resultado.tentadas, ls_Comp) + u":" + ListaDeFalhas(resultado.falhas);
+}
+
+std::string MensagemDeInterrupcaoDaPassada(std::string_view ls_Comp, const ResultadoDaPassada& resultado,
+                                           std::uint64_t encontradas) {
+  const std::uint64_t falhas = resultado.falhas.size();
+  const std::uint64_t restaurados = resultado.tentadas - falhas;
+  // The next entry was found too, counted or not.
+  const std::uint64_t todos = std::max(encontradas, resultado.tentadas + 1);
+  std::u16string texto = u"Interrompido. " + (restaurados == 0 ? std::u16string(u"Nenhum") : Numero(restaurados)) +
+                         u" de " + Arquivos(todos, ls_Comp) +
+                         (restaurados > 1 ? u" foram restaurados" : u" foi restaurado");
+  if (falhas > 0) texto += u" e " + Numero(falhas) + (falhas == 1 ? u" falhou" : u" falharam");
+  texto += todos - resultado.tentadas == 1 ? u"; o restante não foi tentado." : u"; os demais não foram tentados.";
+  return Utf8DeUtf16(texto + ListaDeFalhas(resultado.falhas));
+}
+
+void AvisarDaPassada(std::string_view ls_Comp, const ResultadoDaPassada& resultado, Avisos& avisos) {
+  if (resultado.Restaurou())
+    avisos.MostrarInformacao(kTextoDescompactado);
+  else if (!resultado.falhas.empty())
+    avisos.MostrarAviso(TextoDasFalhas(ls_Comp, resultado));
+}
+
+void DescompactarTudo(const std::function<ResultadoDaPassada(std::string_view ls_Comp)>& passo, Avisos& avisos) {
+  for (const std::string_view ls_Comp : {"1", "2"}) AvisarDaPassada(ls_Comp, passo(ls_Comp), avisos);
 }
 
 void DescompactarTudo(const std::function<bool(std::string_view ls_Comp)>& passo, Avisos& avisos) {
@@ -188,9 +362,11 @@ void DescompactarTudo(const std::function<bool(std::string_view ls_Comp)>& passo
   if (passo("2")) avisos.MostrarInformacao(kTextoDescompactado);
 }
 
-void DescompactarTudo(const fs::path& pasta, Avisos& avisos, const ObservadorDeEntrada& observador) {
-  DescompactarTudo([&](std::string_view ls_Comp) { return DescompactarArquivo(ls_Comp, pasta, observador); },
-                   avisos);
+void DescompactarTudo(const fs::path& pasta, Avisos& avisos, const ObservadorDeEntrada& observador,
+                      Andamento* andamento) {
+  DescompactarTudo(
+      [&](std::string_view ls_Comp) { return RestaurarCompactados(ls_Comp, pasta, observador, andamento); },
+      avisos);
 }
 
 }  // namespace drelvano

@@ -193,9 +193,8 @@ void ComandosDaJanela::EscolherResultado() {
 
 void ComandosDaJanela::Descompactar() {
   // From the executable's folder, whatever the fields hold.
-  ExecutarEmEspera([](Avisos& avisos, Andamento&) {
-    DescompactarTudo([](std::string_view ls_Comp) { return DescompactarArquivo(std::u16string(ls_Comp.begin(), ls_Comp.end())); },
-                     avisos);
+  ExecutarEmEspera([](Avisos& avisos, Andamento& andamento) {
+    DescompactarTudo(PastaDoPrograma(), avisos, {}, &andamento);
   });
 }
 

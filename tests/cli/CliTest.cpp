@@ -448,6 +448,7 @@ TEST_F(Cli, DescompactarListaCadaEntrada) {
     s = Rodar(args, NaPasta(Caminho("z")));
     EXPECT_EQ(s.codigo, 1);
     EXPECT_EQ(s.out, "a.COMPACTADO1 -> a_1.txt\nArquivo descompactado com sucesso.\nb.COMPACTADO2: falhou\n");
+    EXPECT_EQ(s.err, "b.COMPACTADO2: dados danificados; b_2.txt ficou vazio.\n");
   }
 
   // Nothing found is no failure; a missing folder is.
@@ -458,6 +459,53 @@ TEST_F(Cli, DescompactarListaCadaEntrada) {
   s = Rodar({"descompactar", Caminho("nao-existe")});
   EXPECT_EQ(s.codigo, 1);
   EXPECT_EQ(s.err, "Pasta não encontrada: " + Caminho("nao-existe").string() + ".\n");
+}
+
+// Each failed entry, a line on standard error with why and what its
+// restored file holds, after its kind's pass; standard output lists the
+// entries as ever.
+TEST_F(Cli, DescompactarDizPorQueCadaEntradaFalhou) {
+  fs::create_directories(Caminho("z"));
+  const std::string dados(5000, 'x');
+  const std::string compactado = teste::Deflate(dados);
+  Gravar(Caminho("z/bom.COMPACTADO1"), compactado);
+  Gravar(Caminho("z/dano.COMPACTADO1"), std::string("\x78\x9c") + std::string(40, '\xff'));
+  Gravar(Caminho("z/corte.COMPACTADO1"), compactado.substr(0, compactado.size() - 4));
+  Gravar(Caminho("z/so.COMPACTADO1"), compactado);
+  Gravar(Caminho("z/so_1.txt"), "antigo");
+  fs::permissions(Caminho("z/so_1.txt"), fs::perms::owner_read);  // refused even to root
+  Gravar(Caminho("z/pasta.COMPACTADO2"), compactado);
+  fs::create_directories(Caminho("z/pasta_2.txt"));
+  Gravar(Caminho("z/bom.COMPACTADO2"), compactado);
+
+  const Saida s = Rodar({"descompactar", Caminho("z")});
+  fs::permissions(Caminho("z/so_1.txt"), fs::perms::owner_all);
+
+  EXPECT_EQ(s.codigo, 1);
+  const auto linhas = [](const std::string& texto) {
+    std::vector<std::string> v;
+    for (std::size_t i = 0, fim; (fim = texto.find('\n', i)) != std::string::npos; i = fim + 1)
+      v.push_back(texto.substr(i, fim - i));
+    return v;
+  };
+  const std::vector<std::string> erro = linhas(s.err);
+  ASSERT_EQ(erro.size(), 4u) << s.err;
+  // The first kind's three, in the folder's order, then the second's.
+  EXPECT_EQ(std::set<std::string>(erro.begin(), erro.begin() + 3),
+            (std::set<std::string>{
+                "dano.COMPACTADO1: dados danificados; dano_1.txt ficou vazio.",
+                "corte.COMPACTADO1: arquivo incompleto; corte_1.txt ficou só com parte dos dados (5000 bytes).",
+                "so.COMPACTADO1: sem permissão para gravar o arquivo restaurado; so_1.txt não foi gravado."}));
+  EXPECT_EQ(erro[3], "pasta.COMPACTADO2: há uma pasta com o nome do arquivo restaurado; pasta_2.txt não foi gravado.");
+  const std::vector<std::string> saida = linhas(s.out);
+  EXPECT_EQ(std::set<std::string>(saida.begin(), saida.end()),
+            (std::set<std::string>{"bom.COMPACTADO1 -> bom_1.txt", "dano.COMPACTADO1: falhou", "corte.COMPACTADO1: falhou",
+                                   "so.COMPACTADO1: falhou", "pasta.COMPACTADO2: falhou",
+                                   "bom.COMPACTADO2 -> bom_2.txt"}));
+  EXPECT_EQ(saida.size(), 6u);  // no success line: each kind had a failure
+  EXPECT_EQ(Ler(Caminho("z/bom_1.txt")), dados);
+  EXPECT_EQ(Ler(Caminho("z/corte_1.txt")), dados);
+  EXPECT_EQ(Ler(Caminho("z/so_1.txt")), "antigo");
 }
 
 // A folder that cannot be listed is not an empty one.

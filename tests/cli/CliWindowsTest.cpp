@@ -288,6 +288,7 @@ TEST_F(CliWindows, DescompactarEAuditoria) {
   Saida s = Rodar({"descompactar", Caminho("z")});
   EXPECT_EQ(s.codigo, 1u);
   EXPECT_EQ(s.out, "a.COMPACTADO1 -> a_1.txt\nArquivo descompactado com sucesso.\nb.compactado2: falhou\n");
+  EXPECT_EQ(s.err, "b.compactado2: dados danificados; b_2.txt ficou vazio.\n");
   EXPECT_EQ(Conteudo(pasta_ / "z" / "a_1.txt"), "um");
 
   // The amount with the user's own separators.

@@ -155,10 +155,21 @@ class PastaTemporaria {
 
 class Descompactar : public testing::Test {
  protected:
+  // One pass; its failures are kept in falhas_, by the compacted file's name.
   bool Passar(std::string_view ls_Comp) {
-    return DescompactarArquivo(ls_Comp, *pasta_, [this](const NomeNativo& n, const NomeNativo& r, bool ok) {
+    const ResultadoDaPassada r = RestaurarCompactados(ls_Comp, *pasta_, Observador());
+    for (const FalhaDeEntrada& f : r.falhas) falhas_[Utf8DoCaminho(fs::path(f.nome))] = f;
+    return r.Restaurou();
+  }
+  ObservadorDeEntrada Observador() {
+    return [this](const NomeNativo& n, const NomeNativo& r, bool ok) {
       entradas_.push_back({Utf8DoCaminho(fs::path(n)), Utf8DoCaminho(fs::path(r)), ok});
-    });
+    };
+  }
+  // What the person is told of the failed entry `nome`.
+  std::u16string Dito(const std::string& nome) const {
+    const auto f = falhas_.find(nome);
+    return f == falhas_.end() ? u"(sem falha)" : TextoDaFalha(f->second);
   }
   // The names of the tests are UTF-8 (bytes on POSIX).
   fs::path Em(std::string_view nome) const {
@@ -171,7 +182,16 @@ class Descompactar : public testing::Test {
 
   PastaTemporaria pasta_;
   std::vector<Entrada> entradas_;
+  std::map<std::string, FalhaDeEntrada> falhas_;
 };
+
+std::u16string U16(std::string_view utf8) { return Utf16DeUtf8(utf8).value(); }
+
+// What a failed entry's line says of its restored file left with `bytes`.
+std::u16string ComParte(std::string_view restaurado, std::size_t bytes) {
+  return U16(restaurado) + (bytes == 0 ? u" ficou vazio." : u" ficou só com parte dos dados (" +
+                                                              U16(std::to_string(bytes)) + u" bytes).");
+}
 
 // --- Nothing found ----------------------------------------------------------
 
@@ -283,11 +303,14 @@ TEST_F(Descompactar, FifosNaoPrendemAPassada) {
   EXPECT_FALSE(Passar("1"));
   EXPECT_EQ(entradas_.back(), (Entrada{"p.COMPACTADO1", "p_1.txt", false}));
   EXPECT_FALSE(fs::exists(Em("p_1.txt")));
+  EXPECT_EQ(Dito("p.COMPACTADO1"), u"p.COMPACTADO1: não foi possível ler (erro de E/S 21); p_1.txt não foi gravado.");
 
   Escrever(Em("q.COMPACTADO2"), Deflate("q"));
   ASSERT_EQ(::mkfifo(Em("q_2.txt").c_str(), 0644), 0);
   EXPECT_FALSE(Passar("2"));
   EXPECT_EQ(entradas_.back(), (Entrada{"q.COMPACTADO2", "q_2.txt", false}));
+  EXPECT_EQ(Dito("q.COMPACTADO2"),
+            u"q.COMPACTADO2: não foi possível gravar o arquivo restaurado (erro de E/S 21); q_2.txt não foi gravado.");
 }
 #endif  // _WIN32
 
@@ -348,11 +371,13 @@ TEST_F(Descompactar, ArquivoDeVariosMiBIgualByteAByte) {
 
 // How the restored file x_1.txt must be left.
 struct Restaurado {
-  enum { Ausente, Com, NaoOlhar } como;
+  // Ausente, Antigo and Pasta: the pass never wrote it. NaoOlhar: a device.
+  enum { Ausente, Com, Antigo, Pasta, NaoOlhar } como;
   std::string bytes;
 };
 Restaurado Ausente() { return {Restaurado::Ausente, {}}; }
 Restaurado Com(std::string bytes) { return {Restaurado::Com, std::move(bytes)}; }
+Restaurado Antigo(std::string bytes) { return {Restaurado::Antigo, std::move(bytes)}; }
 
 struct CasoDeFalha {
   const char* caso;
@@ -360,6 +385,8 @@ struct CasoDeFalha {
   // kept open during the pass.
   std::function<ArquivoAberto(const fs::path& pasta)> preparar;
   Restaurado restaurado;
+  // The cause the person is told.
+  const char16_t* motivo;
   // Why the entry does not fail under Wine, which differs from Windows here.
   const char* restauradoNoWine = nullptr;
 };
@@ -392,9 +419,16 @@ TEST_P(Falha, EntradaFalhaEOutraAindaERestaurada) {
   EXPECT_EQ(Ler(Em("y_1.txt")), "y inteiro");
   switch (c.restaurado.como) {
     case Restaurado::Ausente: EXPECT_FALSE(fs::exists(fs::symlink_status(Em("x_1.txt")))); break;
-    case Restaurado::Com: EXPECT_EQ(Ler(Em("x_1.txt")), c.restaurado.bytes); break;
+    case Restaurado::Com:
+    case Restaurado::Antigo: EXPECT_EQ(Ler(Em("x_1.txt")), c.restaurado.bytes); break;
+    case Restaurado::Pasta: EXPECT_TRUE(fs::is_directory(Em("x_1.txt"))); break;
     case Restaurado::NaoOlhar: break;
   }
+  const bool gravado = c.restaurado.como == Restaurado::Com || c.restaurado.como == Restaurado::NaoOlhar;
+  EXPECT_EQ(Dito("x.COMPACTADO1"), u"x.COMPACTADO1: " + std::u16string(c.motivo) + u"; " +
+                                       (gravado ? ComParte("x_1.txt", c.restaurado.bytes.size())
+                                                : u"x_1.txt não foi gravado."));
+  EXPECT_EQ(falhas_.size(), 1u);
 }
 
 const std::string kDoisMil = Conteudo(2500, 2);
@@ -405,23 +439,23 @@ INSTANTIATE_TEST_SUITE_P(
     Conteudos, Falha,
     testing::Values(
         // The header is refused: nothing is written.
-        CasoDeFalha{"gzip", Compactado(Deflate("em gzip", 31)), Com("")},
-        CasoDeFalha{"deflate_sem_cabecalho", Compactado(Deflate("cru", -15)), Com("")},
-        CasoDeFalha{"pede_dicionario", Compactado(Deflate("com dicionario", 15, "dicionario")), Com("")},
+        CasoDeFalha{"gzip", Compactado(Deflate("em gzip", 31)), Com(""), u"dados danificados"},
+        CasoDeFalha{"deflate_sem_cabecalho", Compactado(Deflate("cru", -15)), Com(""), u"dados danificados"},
+        CasoDeFalha{"pede_dicionario", Compactado(Deflate("com dicionario", 15, "dicionario")), Com(""), u"dados danificados"},
         // The request that meets the fault (bytes 2048 on) writes nothing.
-        CasoDeFalha{"deflate_danificado", Compactado(DeflateDanificado(kDoisMil)), Com(kDoisMil.substr(0, 2048))},
-        CasoDeFalha{"adler32_errado", Compactado(Inverter(Deflate(kCincoMil), 1)), Com(kCincoMil.substr(0, 4096))},
+        CasoDeFalha{"deflate_danificado", Compactado(DeflateDanificado(kDoisMil)), Com(kDoisMil.substr(0, 2048)), u"dados danificados"},
+        CasoDeFalha{"adler32_errado", Compactado(Inverter(Deflate(kCincoMil), 1)), Com(kCincoMil.substr(0, 4096)), u"dados danificados"},
         // A piece filled whole before the fault is kept, wherever the reads end.
         CasoDeFalha{"danificado_depois_de_pedacos_inteiros", Compactado(DeflateDanificado(kDoisMil.substr(0, 2048))),
-                    Com(kDoisMil.substr(0, 2048))},
+                    Com(kDoisMil.substr(0, 2048)), u"dados danificados"},
         CasoDeFalha{"adler32_errado_depois_de_pedacos_inteiros",
-                    Compactado(Inverter(Deflate(kCincoMil.substr(0, 4096)), 1)), Com(kCincoMil.substr(0, 4096))},
+                    Compactado(Inverter(Deflate(kCincoMil.substr(0, 4096)), 1)), Com(kCincoMil.substr(0, 4096)), u"dados danificados"},
         // A stream cut short keeps all that its bytes inflate to.
         CasoDeFalha{"truncado_no_meio", Compactado(Deflate(kVinteMil).substr(0, Deflate(kVinteMil).size() / 2)),
-                    Com(InflarOQueHa(Deflate(kVinteMil).substr(0, Deflate(kVinteMil).size() / 2)))},
+                    Com(InflarOQueHa(Deflate(kVinteMil).substr(0, Deflate(kVinteMil).size() / 2))), u"arquivo incompleto"},
         CasoDeFalha{"truncado_sem_adler32", Compactado(Deflate(kCincoMil).substr(0, Deflate(kCincoMil).size() - 4)),
-                    Com(kCincoMil)},
-        CasoDeFalha{"so_um_byte", Compactado("\x78"), Com("")}),
+                    Com(kCincoMil), u"arquivo incompleto"},
+        CasoDeFalha{"so_um_byte", Compactado("\x78"), Com(""), u"arquivo incompleto"}),
     [](const testing::TestParamInfo<CasoDeFalha>& i) { return std::string(i.param.caso); });
 
 const CasoDeFalha kFalhasDeArquivo[] = {
@@ -430,7 +464,15 @@ const CasoDeFalha kFalhasDeArquivo[] = {
                       fs::create_directory(p / "x.COMPACTADO1");
                       return ArquivoAberto();
                     },
-                    Ausente()},
+                    Ausente(), u"é uma pasta"},
+        // A folder where the restored file would go.
+        CasoDeFalha{"restaurado_e_uma_pasta",
+                    [](const fs::path& p) {
+                      Escrever(p / "x.COMPACTADO1", Deflate("novo"));
+                      fs::create_directory(p / "x_1.txt");
+                      return ArquivoAberto();
+                    },
+                    {Restaurado::Pasta, {}}, u"há uma pasta com o nome do arquivo restaurado"},
 #ifdef _WIN32
         CasoDeFalha{"compactado_retido_por_escritor",
                     [](const fs::path& p) {
@@ -440,7 +482,7 @@ const CasoDeFalha kFalhasDeArquivo[] = {
                       if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("CreateFileW");
                       return ArquivoAberto(reinterpret_cast<Identificador>(h));
                     },
-                    Ausente()},
+                    Ausente(), u"em uso por outro programa"},
         // Windows refuses to create over a hidden file with normal attributes.
         CasoDeFalha{"restaurado_oculto",
                     [](const fs::path& p) {
@@ -450,14 +492,15 @@ const CasoDeFalha kFalhasDeArquivo[] = {
                         throw std::runtime_error("SetFileAttributesW");
                       return ArquivoAberto();
                     },
-                    Com("antigo"), "Wine creates over a hidden file"},
+                    Antigo("antigo"), u"sem permissão para gravar o arquivo restaurado",
+                    "Wine creates over a hidden file"},
 #else
         CasoDeFalha{"link_sem_alvo",
                     [](const fs::path& p) {
                       fs::create_symlink(p / "nada", p / "x.COMPACTADO1");
                       return ArquivoAberto();
                     },
-                    Ausente()},
+                    Ausente(), u"arquivo não encontrado"},
         CasoDeFalha{"compactado_retido_por_escritor",
                     [](const fs::path& p) {
                       Escrever(p / "x.COMPACTADO1", Deflate("retido"));
@@ -465,7 +508,7 @@ const CasoDeFalha kFalhasDeArquivo[] = {
                       if (fd < 0 || ::flock(fd, LOCK_EX) != 0) throw std::runtime_error("flock");
                       return ArquivoAberto(fd);
                     },
-                    Ausente()},
+                    Ausente(), u"em uso por outro programa"},
 #endif
         CasoDeFalha{"restaurado_retido_por_leitor",
                     [](const fs::path& p) {
@@ -473,7 +516,7 @@ const CasoDeFalha kFalhasDeArquivo[] = {
                       Escrever(p / "x_1.txt", "antigo");
                       return AbrirParaLeitura((p / "x_1.txt").native());
                     },
-                    Com("antigo")},
+                    Antigo("antigo"), u"o arquivo restaurado está em uso por outro programa"},
         CasoDeFalha{"restaurado_somente_leitura",
                     [](const fs::path& p) {
                       Escrever(p / "x.COMPACTADO1", Deflate("novo"));
@@ -481,7 +524,8 @@ const CasoDeFalha kFalhasDeArquivo[] = {
                       fs::permissions(p / "x_1.txt", fs::perms::owner_read | fs::perms::group_read);
                       return ArquivoAberto();
                     },
-                    Com("antigo"), "Wine lets root replace a read-only file"},
+                    Antigo("antigo"), u"sem permissão para gravar o arquivo restaurado",
+                    "Wine lets root replace a read-only file"},
 #ifndef _WIN32
         // Links and devices: POSIX only. The restored name leads back to the
         // compacted file: it is not emptied under its own reader.
@@ -491,14 +535,14 @@ const CasoDeFalha kFalhasDeArquivo[] = {
                       fs::create_symlink("x_1.txt", p / "x.COMPACTADO1");
                       return ArquivoAberto();
                     },
-                    Com(Deflate("eu mesmo"))},
+                    Antigo(Deflate("eu mesmo")), u"o arquivo restaurado está em uso por outro programa"},
         CasoDeFalha{"disco_cheio",
                     [](const fs::path& p) {
                       Escrever(p / "x.COMPACTADO1", Deflate("nao cabe"));
                       fs::create_symlink("/dev/full", p / "x_1.txt");
                       return ArquivoAberto();
                     },
-                    {Restaurado::NaoOlhar, {}}}
+                    {Restaurado::NaoOlhar, {}}, u"disco cheio"}
 #endif
 };
 
@@ -544,10 +588,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- The pass result ----------------------------------------------------------
 
-class ResultadoDaPassada : public Descompactar, public testing::WithParamInterface<std::vector<bool>> {};
+class SucessoDaPassada : public Descompactar, public testing::WithParamInterface<std::vector<bool>> {};
 
 // Three entries; the ones marked false in listing order hold a gzip file.
-TEST_P(ResultadoDaPassada, VerdadeiroSoSeTodasForamRestauradas) {
+TEST_P(SucessoDaPassada, VerdadeiroSoSeTodasForamRestauradas) {
   const std::vector<bool>& restauradas = GetParam();
   for (const char* nome : {"a.COMPACTADO1", "b.COMPACTADO1", "c.COMPACTADO1"}) Escrever(Em(nome), "");
   const std::vector<std::string> ordem = Listagem(*pasta_, "1");
@@ -564,12 +608,17 @@ TEST_P(ResultadoDaPassada, VerdadeiroSoSeTodasForamRestauradas) {
   for (std::size_t i = 0; i < ordem.size(); ++i)
     EXPECT_EQ(Ler(Em(esperadas[i].restaurado)), restauradas[i] ? "bom" : "") << ordem[i];
 
+  EXPECT_EQ(falhas_.size(), static_cast<std::size_t>(std::count(restauradas.begin(), restauradas.end(), false)));
+  EXPECT_EQ(DescompactarArquivo("1", *pasta_), todas);
+
+  // One notice: the success box, or the warning.
   AvisosGravados avisos;
   DescompactarTudo(*pasta_, avisos);
-  EXPECT_EQ(avisos.registros.size(), todas ? 1u : 0u);
+  ASSERT_EQ(avisos.registros.size(), 1u);
+  EXPECT_EQ(avisos.registros[0].tipo, todas ? AvisosGravados::Tipo::Informacao : AvisosGravados::Tipo::Aviso);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, ResultadoDaPassada,
+INSTANTIATE_TEST_SUITE_P(Casos, SucessoDaPassada,
                          testing::Values(std::vector<bool>{true, true, true},
                                          std::vector<bool>{false, true, true},
                                          std::vector<bool>{true, false, true},
@@ -585,6 +634,10 @@ struct AvisosQueOlhamAPasta : AvisosGravados {
   void MostrarInformacao(const std::u16string& t) override {
     nomesAoMostrar.push_back(Nomes(pasta));
     AvisosGravados::MostrarInformacao(t);
+  }
+  void MostrarAviso(const std::u16string& t) override {
+    nomesAoMostrar.push_back(Nomes(pasta));
+    AvisosGravados::MostrarAviso(t);
   }
   fs::path pasta;
   std::vector<std::set<std::string>> nomesAoMostrar;
@@ -661,9 +714,274 @@ TEST_F(Descompactar, ComandoFazASegundaPassadaMesmoComAPrimeiraFalhando) {
     entradas_.push_back({Utf8DoCaminho(fs::path(n)), Utf8DoCaminho(fs::path(r)), ok});
   });
 
-  EXPECT_EQ(avisos.registros, std::vector{kCaixa});
+  EXPECT_EQ(avisos.registros,
+            (std::vector<AvisosGravados::Registro>{
+                {AvisosGravados::Tipo::Aviso, u"Não foi possível restaurar 1 de 1 arquivo *.COMPACTADO1:\n"
+                                              u"a.COMPACTADO1: dados danificados; a_1.txt ficou vazio."},
+                kCaixa}));
   EXPECT_EQ(entradas_, (std::vector<Entrada>{{"a.COMPACTADO1", "a_1.txt", false},
                                              {"b.COMPACTADO2", "b_2.txt", true}}));
+}
+
+
+// --- What the person is told of failures --------------------------------------
+
+using Tipo = AvisosGravados::Tipo;
+
+// The compacted files that failed, in the order the folder lists them.
+std::vector<std::string> NaOrdem(const fs::path& pasta, std::string_view ls_Comp, const std::set<std::string>& nomes) {
+  std::vector<std::string> ordem;
+  for (const std::string& n : Listagem(pasta, ls_Comp))
+    if (nomes.contains(n)) ordem.push_back(n);
+  return ordem;
+}
+
+// A damaged, a cut-off and an unwritable entry among good ones: the warning
+// names each with its cause and what its restored file holds, and comes
+// before the second kind is restored.
+TEST_F(Descompactar, ComandoAvisaCadaFalhaDoTipoAntesDoTipoSeguinte) {
+  const std::string bom = Conteudo(3000, 8);
+  const std::string cortado = Cortado(kVariado, -3000);
+  Escrever(Em("g.COMPACTADO1"), Deflate(bom));
+  Escrever(Em("d.COMPACTADO1"), DeflateDanificado(kDoisMil));
+  Escrever(Em("c.COMPACTADO1"), cortado);
+  Escrever(Em("u.COMPACTADO1"), Deflate(bom));
+  fs::create_directory(Em("u_1.txt"));
+  Escrever(Em("h.COMPACTADO2"), Deflate("h"));
+  Escrever(Em("i.COMPACTADO2"), Deflate("i"));
+  AvisosQueOlhamAPasta avisos(*pasta_);
+
+  DescompactarTudo(*pasta_, avisos);
+
+  const std::map<std::string, std::u16string> linhas{
+      {"d.COMPACTADO1", u"d.COMPACTADO1: dados danificados; d_1.txt ficou só com parte dos dados (2048 bytes)."},
+      {"c.COMPACTADO1", u"c.COMPACTADO1: arquivo incompleto; " + ComParte("c_1.txt", InflarOQueHa(cortado).size())},
+      {"u.COMPACTADO1", u"u.COMPACTADO1: há uma pasta com o nome do arquivo restaurado; u_1.txt não foi gravado."}};
+  std::u16string aviso = u"Não foi possível restaurar 3 de 4 arquivos *.COMPACTADO1:";
+  for (const std::string& n : NaOrdem(*pasta_, "1", {"d.COMPACTADO1", "c.COMPACTADO1", "u.COMPACTADO1"}))
+    aviso += u"\n" + linhas.at(n);
+  EXPECT_EQ(avisos.registros, (std::vector<AvisosGravados::Registro>{{Tipo::Aviso, aviso}, kCaixa}));
+  ASSERT_EQ(avisos.nomesAoMostrar.size(), 2u);
+  EXPECT_FALSE(avisos.nomesAoMostrar[0].contains("h_2.txt"));
+  EXPECT_EQ(Ler(Em("g_1.txt")), bom);
+  EXPECT_EQ(Ler(Em("d_1.txt")), kDoisMil.substr(0, 2048));
+  EXPECT_EQ(Ler(Em("c_1.txt")), InflarOQueHa(cortado));
+  EXPECT_EQ(Ler(Em("h_2.txt")), "h");
+  EXPECT_EQ(Ler(Em("i_2.txt")), "i");
+}
+
+// A folder of many failures: the first kFalhasNoAviso lines, then how many
+// more. The kind without entries says nothing.
+TEST_F(Descompactar, AvisoDeMuitasFalhasTemLimite) {
+  std::set<std::string> ruins;
+  for (int i = 0; i < 23; ++i) {
+    const std::string nome = "f" + std::to_string(100 + i) + ".COMPACTADO2";
+    Escrever(Em(nome), "nao e zlib");
+    ruins.insert(nome);
+  }
+  Escrever(Em("bom.COMPACTADO2"), Deflate("bom"));
+  AvisosGravados avisos;
+
+  DescompactarTudo(*pasta_, avisos);
+
+  std::u16string aviso = u"Não foi possível restaurar 23 de 24 arquivos *.COMPACTADO2:";
+  const std::vector<std::string> ordem = NaOrdem(*pasta_, "2", ruins);
+  for (std::size_t i = 0; i < kFalhasNoAviso; ++i)
+    aviso += u"\n" + U16(ordem[i]) + u": dados danificados; " + U16(ordem[i].substr(0, 4)) + u"_2.txt ficou vazio.";
+  aviso += u"\ne mais 3.";
+  EXPECT_EQ(avisos.registros, (std::vector<AvisosGravados::Registro>{{Tipo::Aviso, aviso}}));
+}
+
+// The two-pass rule over passes that tell their failures.
+struct CasoDePassos {
+  const char* caso;
+  char um, dois;  // each pass: '-' finds nothing, 'v' restores all, 'f' has a failure
+  std::vector<std::string> eventos;
+};
+
+void PrintTo(const CasoDePassos& c, std::ostream* os) { *os << c.caso; }
+
+class ComandoComResultados : public testing::TestWithParam<CasoDePassos> {};
+
+TEST_P(ComandoComResultados, AvisoOuCaixaDepoisDeCadaPassoEmOrdem) {
+  const CasoDePassos& c = GetParam();
+  std::vector<std::string> eventos;
+  struct : AvisosGravados {
+    std::vector<std::string>* eventos;
+    void MostrarInformacao(const std::u16string& t) override {
+      eventos->push_back(t == kTextoDescompactado ? "caixa" : "outra caixa");
+    }
+    void MostrarAviso(const std::u16string& t) override { eventos->push_back("aviso: " + Utf8DeUtf16(t)); }
+  } avisos;
+  avisos.eventos = &eventos;
+
+  DescompactarTudo(
+      [&](std::string_view ls_Comp) {
+        eventos.push_back("passo " + std::string(ls_Comp));
+        ResultadoDaPassada r;
+        const char como = ls_Comp == "1" ? c.um : c.dois;
+        if (como != '-') r.tentadas = 2;
+        if (como == 'f')
+          r.falhas.push_back({fs::path("a.COMPACTADO" + std::string(ls_Comp)).native(),
+                              fs::path("a_" + std::string(ls_Comp) + ".txt").native(), MotivoDaFalha::Incompleto, 0,
+                              10});
+        return r;
+      },
+      avisos);
+
+  EXPECT_EQ(eventos, c.eventos);
+}
+
+const std::string kAvisoUm =
+    "aviso: Não foi possível restaurar 1 de 2 arquivos *.COMPACTADO1:\n"
+    "a.COMPACTADO1: arquivo incompleto; a_1.txt ficou só com parte dos dados (10 bytes).";
+const std::string kAvisoDois =
+    "aviso: Não foi possível restaurar 1 de 2 arquivos *.COMPACTADO2:\n"
+    "a.COMPACTADO2: arquivo incompleto; a_2.txt ficou só com parte dos dados (10 bytes).";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ComandoComResultados,
+    testing::Values(CasoDePassos{"nada_nada", '-', '-', {"passo 1", "passo 2"}},
+                    CasoDePassos{"todos_nada", 'v', '-', {"passo 1", "caixa", "passo 2"}},
+                    CasoDePassos{"nada_falha", '-', 'f', {"passo 1", "passo 2", kAvisoDois}},
+                    CasoDePassos{"falha_todos", 'f', 'v', {"passo 1", kAvisoUm, "passo 2", "caixa"}},
+                    CasoDePassos{"todos_falha", 'v', 'f', {"passo 1", "caixa", "passo 2", kAvisoDois}},
+                    CasoDePassos{"falha_falha", 'f', 'f', {"passo 1", kAvisoUm, "passo 2", kAvisoDois}}),
+    [](const testing::TestParamInfo<CasoDePassos>& i) { return std::string(i.param.caso); });
+
+// --- Progress and stop ----------------------------------------------------------
+
+struct CasoDeParada {
+  const char* caso;
+  int tipoUm, tipoDois;  // entries of each kind, "eN.COMPACTADOk" holding "dado N"
+  bool primeiroDanificado;  // the first kind-1 entry in listing order is damaged
+  int pararDepoisDe;        // entries tried when the stop is asked; 0: before the command
+  std::string mensagem;     // without the failure lines
+  std::size_t caixas;
+};
+
+void PrintTo(const CasoDeParada& c, std::ostream* os) { *os << c.caso; }
+
+class Parada : public Descompactar, public testing::WithParamInterface<CasoDeParada> {};
+
+// A stop takes effect before the next entry: what was tried stays as it was
+// left, whole when restored, and nothing after it is touched.
+TEST_P(Parada, InterrompeAntesDaProximaEntrada) {
+  const CasoDeParada& c = GetParam();
+  for (int i = 0; i < c.tipoUm; ++i) Escrever(Em("e" + std::to_string(i) + ".COMPACTADO1"), Deflate("dado " + std::to_string(i)));
+  for (int i = 0; i < c.tipoDois; ++i) Escrever(Em("e" + std::to_string(i) + ".COMPACTADO2"), Deflate("dado " + std::to_string(i)));
+  const std::string danificado = Listagem(*pasta_, "1").front();
+  if (c.primeiroDanificado) Escrever(Em(danificado), "nao e zlib");
+  Andamento andamento;
+  if (c.pararDepoisDe == 0) andamento.PedirParada();
+  const ObservadorDeEntrada registrar = Observador();
+  AvisosGravados avisos;
+
+  std::string mensagem;
+  try {
+    DescompactarTudo(*pasta_, avisos,
+                     [&](const NomeNativo& n, const NomeNativo& r, bool ok) {
+                       registrar(n, r, ok);
+                       if (static_cast<int>(entradas_.size()) == c.pararDepoisDe) andamento.PedirParada();
+                     },
+                     &andamento);
+  } catch (const Interrompido& e) {
+    mensagem = e.what();
+  }
+
+  const std::string linhaDoDanificado =
+      "\n" + danificado + ": dados danificados; " + danificado.substr(0, 2) + "_1.txt ficou vazio.";
+  EXPECT_EQ(mensagem, c.mensagem + (c.primeiroDanificado ? linhaDoDanificado : ""));
+  EXPECT_EQ(avisos.registros.size(), c.caixas);
+  ASSERT_EQ(entradas_.size(), static_cast<std::size_t>(c.pararDepoisDe));
+  std::set<std::string> tentados;
+  for (const Entrada& e : entradas_) {
+    tentados.insert(e.nome);
+    if (e.ok) {
+      EXPECT_EQ(Ler(Em(e.restaurado)), "dado " + e.nome.substr(1, e.nome.find('.') - 1)) << e.nome;
+    }
+  }
+  for (const std::string& nome : Nomes(*pasta_)) {
+    if (nome.ends_with(".txt")) {
+      EXPECT_TRUE(tentados.contains(nome.substr(0, nome.find('_')) + ".COMPACTADO" + nome.substr(nome.size() - 5, 1)))
+          << nome << " was not tried yet is there";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Parada,
+    testing::Values(
+        CasoDeParada{"no_meio", 5, 1, false, 2,
+                     "Interrompido. 2 de 5 arquivos *.COMPACTADO1 foram restaurados; os demais não foram tentados.", 0},
+        CasoDeParada{"com_uma_falha", 5, 0, true, 2,
+                     "Interrompido. 1 de 5 arquivos *.COMPACTADO1 foi restaurado e 1 falhou; os demais não foram "
+                     "tentados.",
+                     0},
+        CasoDeParada{"falta_um", 3, 0, false, 2,
+                     "Interrompido. 2 de 3 arquivos *.COMPACTADO1 foram restaurados; o restante não foi tentado.", 0},
+        CasoDeParada{"antes_de_comecar", 3, 2, false, 0,
+                     "Interrompido. Nenhum de 3 arquivos *.COMPACTADO1 foi restaurado; os demais não foram tentados.",
+                     0},
+        // Asked during the last entry of the first kind: its box, then the
+        // stop before the second kind's first entry.
+        CasoDeParada{"entre_os_tipos", 2, 1, false, 2,
+                     "Interrompido. Nenhum de 1 arquivo *.COMPACTADO2 foi restaurado; o restante não foi tentado.", 1},
+        // Nothing is left to stop before.
+        CasoDeParada{"depois_da_ultima", 2, 0, false, 2, "", 1}),
+    [](const testing::TestParamInfo<CasoDeParada>& i) { return std::string(i.param.caso); });
+
+TEST_F(Descompactar, AndamentoContaAsEntradasDeCadaTipo) {
+  for (const char* nome : {"a.COMPACTADO1", "b.COMPACTADO1", "c.COMPACTADO1", "a.COMPACTADO2", "b.COMPACTADO2"})
+    Escrever(Em(nome), Deflate(nome));
+  Escrever(Em(Listagem(*pasta_, "1")[1]), "nao e zlib");  // a failed entry counts as done
+  Andamento andamento;
+  std::vector<std::string> fotos;
+  auto foto = [&] {
+    const Andamento::Foto f = andamento.Agora();
+    return std::string(f.unidade == Andamento::Unidade::Entradas ? "entradas " : "bytes ") + std::to_string(f.feitos) +
+           "/" + std::to_string(f.total);
+  };
+  AvisosGravados avisos;
+
+  DescompactarTudo(*pasta_, avisos, [&](const NomeNativo&, const NomeNativo&, bool) { fotos.push_back(foto()); },
+                   &andamento);
+
+  EXPECT_EQ(fotos, (std::vector<std::string>{"entradas 1/3", "entradas 2/3", "entradas 3/3", "entradas 1/2",
+                                             "entradas 2/2"}));
+  // A pass with nothing to do starts a count of its own.
+  fs::remove(Em("a.COMPACTADO2"));
+  fs::remove(Em("b.COMPACTADO2"));
+  RestaurarCompactados("2", *pasta_, {}, &andamento);
+  EXPECT_EQ(foto(), "entradas 0/0");
+  EXPECT_EQ(andamento.Agora().Percentual(), 100);
+}
+
+// Entries that appear during the pass may be taken or not (a folder of
+// thousands is listed in batches, and a later batch may hold them); what is
+// done never passes the whole that was counted.
+TEST_F(Descompactar, AndamentoNuncaPassaDoTotalQuandoAPastaCresce) {
+  constexpr std::uint64_t kAntes = 2000;
+  for (std::uint64_t i = 0; i < kAntes; ++i) Escrever(Em("a" + std::to_string(i) + ".COMPACTADO1"), Deflate("a"));
+  Andamento andamento;
+  std::vector<Andamento::Foto> fotos;
+  const ResultadoDaPassada r = RestaurarCompactados(
+      "1", *pasta_,
+      [&](const NomeNativo&, const NomeNativo&, bool) {
+        fotos.push_back(andamento.Agora());
+        if (fotos.size() == 1)
+          for (int i = 0; i < 500; ++i) Escrever(Em("n" + std::to_string(i) + ".COMPACTADO1"), Deflate("n"));
+      },
+      &andamento);
+
+  EXPECT_TRUE(r.Restaurou());
+  ASSERT_EQ(fotos.size(), r.tentadas);
+  ASSERT_GE(r.tentadas, kAntes);
+  for (const Andamento::Foto& f : fotos) {
+    EXPECT_EQ(f.total, static_cast<std::int64_t>(kAntes));
+    EXPECT_LE(f.feitos, kAntes);
+  }
+  EXPECT_EQ(fotos.back().feitos, kAntes);
 }
 
 }  // namespace

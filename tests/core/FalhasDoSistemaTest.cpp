@@ -9,6 +9,7 @@
 #include "Cifra.h"
 #include "CodigosDeES.h"
 #include "Descompactacao.h"
+#include "Texto.h"
 
 #include "AmbienteDeTeste.h"
 #include "Arquivos.h"
@@ -161,10 +162,24 @@ class FalhasDoSistema : public teste::ComPasta, public testing::WithParamInterfa
         EXPECT_EQ(d.codigo, codigo) << onde;
         EXPECT_TRUE(d.avisos.empty()) << onde;
         break;
-      case Comando::Restaurar:
+      case Comando::Restaurar: {
+        // The warning names the entry, the cause and what the restored file
+        // holds; no success box.
         EXPECT_EQ(d.codigo, 0) << onde;
-        EXPECT_TRUE(d.avisos.empty()) << onde;
+        const std::u16string motivo = GetParam().falha == Falha::DiscoCheio ? u"disco cheio"
+                                      : GetParam().falha == Falha::ErroAoLer
+                                          ? u"não foi possível ler (erro de E/S 1117)"
+                                          : u"não foi possível gravar o arquivo restaurado (erro de E/S 1117)";
+        const std::size_t bytes = d.resultado ? d.resultado->size() : 0;
+        const std::u16string como = bytes == 0 ? u"rel_1.txt ficou vazio"
+                                               : u"rel_1.txt ficou só com parte dos dados (" +
+                                                     Utf16DeUtf8(std::to_string(bytes)).value() + u" bytes)";
+        EXPECT_EQ(d.avisos, (std::vector<AvisosGravados::Registro>{
+                                {Tipo::Aviso, u"Não foi possível restaurar 1 de 1 arquivo *.COMPACTADO1:\n"
+                                              u"rel.COMPACTADO1: " + motivo + u"; " + como + u"."}}))
+            << onde;
         break;
+      }
       case Comando::Auditar:
         EXPECT_EQ(d.codigo, 0) << onde;
         EXPECT_EQ(d.avisos, (std::vector<AvisosGravados::Registro>{{Tipo::Aviso, std::u16string(kAvisoErroAoLer)}}))

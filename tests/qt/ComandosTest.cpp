@@ -166,12 +166,16 @@ TEST_F(ComandosTeste, ZupretaRestauraNaPastaDoPrograma) {
     QFile::remove(restaurado);
   }
 
-  // A file of the kind that fails: no box for it.
+  // A file of the kind that fails: its warning, no success box.
   Escrever(um, "isto nao e zlib");
   QFile::remove(dois);
   caixas.clear();
   Clicar(janela.Button3, QString(), QString());
-  EXPECT_TRUE(caixas.empty());
+  EXPECT_EQ(caixas, (std::vector<Caixas::Caixa>{
+                        {QStringLiteral("Warning"), Caixas::Icone::Aviso,
+                         QStringLiteral("Não foi possível restaurar 1 de 1 arquivo *.COMPACTADO1:\n") + stem +
+                             QStringLiteral(".x.COMPACTADO1: dados danificados; ") + stem +
+                             QStringLiteral("_1.txt ficou vazio.")}}));
   QFile::remove(um);
   QFile::remove(programa.filePath(stem + QStringLiteral("_1.txt")));
 }

@@ -2,7 +2,9 @@
 // Notices that record what a command said, in order, for the tests to check.
 
 #include "Avisos.h"
+#include "Texto.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,10 @@ struct AvisosGravados : Avisos {
     Tipo tipo;
     std::u16string texto;
     bool operator==(const Registro&) const = default;
+    friend void PrintTo(const Registro& r, std::ostream* os) {
+      static const char* const kTipos[] = {"Mensagem", "Aviso", "Informacao", "Foco"};
+      *os << kTipos[static_cast<int>(r.tipo)] << " \"" << Utf8DeUtf16(r.texto) << "\"";
+    }
   };
 
   void MostrarMensagem(const std::u16string& t) override { registros.push_back({Tipo::Mensagem, t}); }

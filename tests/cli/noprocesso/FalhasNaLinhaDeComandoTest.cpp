@@ -211,10 +211,19 @@ class FalhasNaLinhaDeComando : public teste::ComPasta, public testing::WithParam
   void ConferirFalha(const Desfecho& d, int codigo, const std::string& onde) const {
     EXPECT_EQ(d.codigo, 1) << onde;
     switch (GetParam().comando) {
-      case Comando::Descompactar:
+      case Comando::Descompactar: {
+        // Why, on standard error, with what the restored file holds.
         EXPECT_EQ(d.saida, "rel.COMPACTADO1: falhou\n") << onde;
-        EXPECT_EQ(d.erro, "") << onde;
+        const std::string motivo = GetParam().falha == Falha::DiscoCheio ? "disco cheio"
+                                   : GetParam().falha == Falha::ErroAoLer
+                                       ? "não foi possível ler (erro de E/S 1117)"
+                                       : "não foi possível gravar o arquivo restaurado (erro de E/S 1117)";
+        const std::size_t bytes = d.resultado ? d.resultado->size() : 0;
+        const std::string como = bytes == 0 ? "rel_1.txt ficou vazio"
+                                            : "rel_1.txt ficou só com parte dos dados (" + std::to_string(bytes) + " bytes)";
+        EXPECT_EQ(d.erro, "rel.COMPACTADO1: " + motivo + "; " + como + ".\n") << onde;
         break;
+      }
       case Comando::Auditoria:
         EXPECT_EQ(d.saida, "") << onde;
         EXPECT_EQ(d.erro, "Erro ao ler o arquivo.\n") << onde;
