@@ -170,6 +170,8 @@ class ComandoEmCurso : protected ComAplicativo, public JanelaTeste {
 
   void SetUp() override {
     JanelaTeste::SetUp();
+    original = pasta_ / "original.txt";
+    resultado = pasta_ / "cifrado.txt";
     janela.Ambiente =
         AmbienteDeTexto(std::make_shared<PaginaComCatraca>(CriarConversor(65001), catraca), FluxosPadrao{});
     Gravar(original, Original());
@@ -244,8 +246,8 @@ class ComandoEmCurso : protected ComAplicativo, public JanelaTeste {
     EXPECT_TRUE(::IsWindowEnabled(janela.Handle));
   }
 
-  const std::filesystem::path original = pasta_ / "original.txt";
-  const std::filesystem::path resultado = pasta_ / "cifrado.txt";
+  std::filesystem::path original;
+  std::filesystem::path resultado;
   Catraca catraca;
   std::map<std::string_view, RECT> ociosa;
   std::vector<Caixas::Pergunta> perguntas;
