@@ -196,7 +196,8 @@ thread_local PerguntaAberta pergunta_;
 // IDNO, which is also what FecharPergunta sends.
 void FecharComoNao(HWND caixa, bool dialogoDeTarefa) {
   if (dialogoDeTarefa) ::PostMessageW(caixa, TDM_CLICK_BUTTON, IDNO, 0);
-  else ::PostMessageW(caixa, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(caixa, IDNO)));
+  else
+    ::PostMessageW(caixa, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(caixa, IDNO)));
 }
 
 // A message box's Yes and No, renamed: the system names them in its own
@@ -288,7 +289,8 @@ void MostrarDialogoDeTarefa(const Caixas::Caixa& caixa) {
     case Caixas::Icone::Erro: config.pszMainIcon = TD_ERROR_ICON; break;
   }
   // Wide enough for the title.
-  config.cxWidth = LarguraDoDialogo(caixa.titulo, caixa.texto, caixa.icone != Caixas::Icone::Nenhum, config.hwndParent);
+  config.cxWidth =
+      LarguraDoDialogo(caixa.titulo, caixa.texto, caixa.icone != Caixas::Icone::Nenhum, config.hwndParent);
   config.pfCallback = AoNotificar;
   if (FAILED(dialogo(&config, nullptr, nullptr, nullptr))) MostrarCaixaDeMensagem(caixa);
 }

@@ -317,7 +317,8 @@ TEST_F(ComandoEmCurso, AJanelaViveSemTomarEntradaEOProgressoSobeESome) {
     ::PostMessageW(janela.edOriginal, WM_DROPFILES, reinterpret_cast<WPARAM>(soltura), 0);
     naLinha.Postar();
     v.entradaTratada = Esperar([&] { return naLinha.Feito(); });
-    v.camposIguais = TextoDe(janela.edOriginal) == original.wstring() && TextoDe(janela.edDescript) == resultado.wstring();
+    v.camposIguais =
+        TextoDe(janela.edOriginal) == original.wstring() && TextoDe(janela.edDescript) == resultado.wstring();
     v.nenhumaCaixa = !perguntado && DialogoVisivelDoProcesso() == nullptr;
 
     // Repainted, moved and back, minimised and restored.
@@ -380,8 +381,8 @@ TEST_F(ComandoEmCurso, AJanelaViveSemTomarEntradaEOProgressoSobeESome) {
 TEST_F(ComandoEmCurso, EntradaSemTamanhoMostraSoAtividade) {
   // A named pipe as the original: its size is not known.
   const std::wstring nome = L"\\\\.\\pipe\\drelvano-teste-" + std::to_wstring(::GetCurrentProcessId());
-  HANDLE cano = ::CreateNamedPipeW(nome.c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED, PIPE_TYPE_BYTE | PIPE_WAIT,
-                                   1, 65536, 65536, 0, nullptr);
+  HANDLE cano = ::CreateNamedPipeW(nome.c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED,
+                                   PIPE_TYPE_BYTE | PIPE_WAIT, 1, 65536, 65536, 0, nullptr);
   ASSERT_NE(cano, INVALID_HANDLE_VALUE);
   ::SetWindowTextW(janela.edOriginal, nome.c_str());
   std::thread escritor([cano] {
@@ -390,7 +391,8 @@ TEST_F(ComandoEmCurso, EntradaSemTamanhoMostraSoAtividade) {
     DWORD n = 0;
     bool ligado = ::ConnectNamedPipe(cano, &o) || ::GetLastError() == ERROR_PIPE_CONNECTED;
     if (!ligado && ::GetLastError() == ERROR_IO_PENDING)
-      ligado = ::WaitForSingleObject(o.hEvent, kLimiteMs) == WAIT_OBJECT_0 && ::GetOverlappedResult(cano, &o, &n, FALSE);
+      ligado = ::WaitForSingleObject(o.hEvent, kLimiteMs) == WAIT_OBJECT_0 &&
+               ::GetOverlappedResult(cano, &o, &n, FALSE);
     const std::string& texto = Original();
     for (std::size_t feito = 0; ligado && feito < texto.size(); feito += n) {
       ::ResetEvent(o.hEvent);
@@ -429,6 +431,8 @@ struct Caso {
   Pedido pedido;
   bool fecha;  // a close: the window goes once the command has stopped
 };
+
+void PrintTo(const Caso& c, std::ostream* saida) { *saida << c.nome; }
 
 const Caso kPedidos[] = {
     {"Escape", Pedido::Escape, false},
