@@ -1,5 +1,6 @@
 #include "Aplicativo.h"
 
+#include "BarraDeTarefas.h"
 #include "Caixas.h"
 #include "Controles.h"
 
@@ -11,6 +12,12 @@ constexpr wchar_t kClasseDoAplicativo[] = L"TApplication";
 
 LRESULT CALLBACK ProcedimentoDoAplicativo(HWND janela, UINT mensagem, WPARAM w, LPARAM l) {
   auto* aplicativo = reinterpret_cast<TApplication*>(::GetWindowLongPtrW(janela, GWLP_USERDATA));
+  // This window has the taskbar button; the main window shows the progress
+  // on it.
+  if (mensagem == BarraDeTarefas::MensagemDoBotao() && mensagem != 0) {
+    if (aplicativo && aplicativo->JanelaPrincipal) ::SendMessageW(aplicativo->JanelaPrincipal, mensagem, w, l);
+    return 0;
+  }
   switch (mensagem) {
     case WM_NCCREATE:
       ::SetWindowLongPtrW(janela, GWLP_USERDATA,
@@ -85,6 +92,7 @@ TApplication::TApplication() {
                              ::GetSystemMetrics(SM_CXSCREEN) / 2, ::GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
                              nullptr, Instancia(), this);
   if (Handle) {
+    BarraDeTarefas::AceitarMensagemDoBotao(Handle);
     ::SendMessageW(Handle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(IconePrincipal()));
     ::SendMessageW(Handle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(IconePrincipal()));
   }

@@ -98,11 +98,11 @@ MedidaDaMensagem MedirNaFonteDaMensagem(const std::u16string& texto) {
 // it is asked for only when the content lies on one line within it anyway
 // (its icon and the gaps around them, of 5 units each, included); a longer
 // content gets the width the system finds ideal for it, 0.
-UINT LarguraDoDialogo(const Caixas::Caixa& caixa, HWND dono) {
-  const int pixels = LarguraDaCaixa(caixa.titulo, dono);
-  const MedidaDaMensagem m = MedirNaFonteDaMensagem(caixa.texto);
+UINT LarguraDoDialogo(const std::u16string& titulo, const std::u16string& texto, bool comIcone, HWND dono) {
+  const int pixels = LarguraDaCaixa(titulo, dono);
+  const MedidaDaMensagem m = MedirNaFonteDaMensagem(texto);
   if (pixels <= 0 || m.base <= 0) return 0;
-  const int icone = caixa.icone == Caixas::Icone::Nenhum ? 0 : ::GetSystemMetrics(SM_CXICON);
+  const int icone = comIcone ? ::GetSystemMetrics(SM_CXICON) : 0;
   const int espacos = 3 * ((5 * m.base + 3) / 4);
   if (m.texto + icone + espacos > pixels) return 0;
   return static_cast<UINT>((pixels * 4 + m.base - 1) / m.base);
@@ -182,6 +182,34 @@ void AlargarCaixa(HWND caixa, int minimo) {
   ::SetWindowPos(caixa, nullptr, x, janela.top, largura, janela.bottom - janela.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The question open on this thread (one at a time: it is modal): its
+// window once there, and whether it was to close before it was.
+struct PerguntaAberta {
+  bool aberta = false;
+  HWND janela = nullptr;
+  bool dialogoDeTarefa = false;
+  bool fechar = false;
+};
+thread_local PerguntaAberta pergunta_;
+
+// Both kinds of question box take "Não" from a click on the button of id
+// IDNO, which is also what FecharPergunta sends.
+void FecharComoNao(HWND caixa, bool dialogoDeTarefa) {
+  if (dialogoDeTarefa) ::PostMessageW(caixa, TDM_CLICK_BUTTON, IDNO, 0);
+  else
+    ::PostMessageW(caixa, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(caixa, IDNO)));
+}
+
+// A message box's Yes and No, renamed: the system names them in its own
+// language.
+void AoAbrirAPergunta(HWND caixa, const Caixas::Pergunta& pergunta) {
+  ::SetDlgItemTextW(caixa, IDYES, Largo(pergunta.sim));
+  ::SetDlgItemTextW(caixa, IDNO, Largo(pergunta.nao));
+  pergunta_.janela = caixa;
+  pergunta_.dialogoDeTarefa = false;
+  if (pergunta_.fechar) FecharComoNao(caixa, false);
+}
+
 // The message box being shown on this thread, laid out anew when it is
 // first activated (its own layout is done by then; the CBT hook is the
 // system's way in).
@@ -189,6 +217,8 @@ struct AjusteDaCaixa {
   HHOOK gancho = nullptr;
   int largura = 0;
   bool feito = false;
+  // A question: its Yes and No get these captions, and its window is kept.
+  const Caixas::Pergunta* pergunta = nullptr;
 };
 thread_local AjusteDaCaixa ajuste_;
 
@@ -199,11 +229,24 @@ LRESULT CALLBACK AoAtivar(int codigo, WPARAM w, LPARAM l) {
     ::GetClassNameW(caixa, classe, 16);
     if (std::wstring_view(classe) == L"#32770") {
       ajuste_.feito = true;
+      if (ajuste_.pergunta) AoAbrirAPergunta(caixa, *ajuste_.pergunta);
       AlargarCaixa(caixa, ajuste_.largura);
       AlargarTextos(caixa);
     }
   }
   return ::CallNextHookEx(nullptr, codigo, w, l);
+}
+
+// A message box: returns which of its buttons closed it.
+int CaixaDeMensagem(HWND dono, const std::u16string& titulo, const std::u16string& texto, UINT tipo,
+                    const Caixas::Pergunta* pergunta = nullptr) {
+  const AjusteDaCaixa anterior = ajuste_;
+  ajuste_ = {::SetWindowsHookExW(WH_CBT, AoAtivar, nullptr, ::GetCurrentThreadId()), LarguraDaCaixa(titulo, dono),
+             false, pergunta};
+  const int botao = ::MessageBoxW(dono, Largo(texto), Largo(titulo), tipo);
+  if (ajuste_.gancho) ::UnhookWindowsHookEx(ajuste_.gancho);
+  ajuste_ = anterior;
+  return botao;
 }
 
 void MostrarCaixaDeMensagem(const Caixas::Caixa& caixa) {
@@ -214,13 +257,7 @@ void MostrarCaixaDeMensagem(const Caixas::Caixa& caixa) {
     case Caixas::Icone::Informacao: tipo |= MB_ICONINFORMATION; break;
     case Caixas::Icone::Erro: tipo |= MB_ICONERROR; break;
   }
-  HWND dono = ::GetActiveWindow();
-  const AjusteDaCaixa anterior = ajuste_;
-  ajuste_ = {::SetWindowsHookExW(WH_CBT, AoAtivar, nullptr, ::GetCurrentThreadId()), LarguraDaCaixa(caixa.titulo, dono),
-             false};
-  ::MessageBoxW(dono, Largo(caixa.texto), Largo(caixa.titulo), tipo);
-  if (ajuste_.gancho) ::UnhookWindowsHookEx(ajuste_.gancho);
-  ajuste_ = anterior;
+  CaixaDeMensagem(::GetActiveWindow(), caixa.titulo, caixa.texto, tipo);
 }
 
 HRESULT CALLBACK AoNotificar(HWND dialogo, UINT notificacao, WPARAM, LPARAM, LONG_PTR) {
@@ -252,9 +289,58 @@ void MostrarDialogoDeTarefa(const Caixas::Caixa& caixa) {
     case Caixas::Icone::Erro: config.pszMainIcon = TD_ERROR_ICON; break;
   }
   // Wide enough for the title.
-  config.cxWidth = LarguraDoDialogo(caixa, config.hwndParent);
+  config.cxWidth =
+      LarguraDoDialogo(caixa.titulo, caixa.texto, caixa.icone != Caixas::Icone::Nenhum, config.hwndParent);
   config.pfCallback = AoNotificar;
   if (FAILED(dialogo(&config, nullptr, nullptr, nullptr))) MostrarCaixaDeMensagem(caixa);
+}
+
+HRESULT CALLBACK AoNotificarAPergunta(HWND dialogo, UINT notificacao, WPARAM, LPARAM, LONG_PTR) {
+  switch (notificacao) {
+    case TDN_CREATED:
+      AlargarTextos(dialogo);
+      pergunta_.janela = dialogo;
+      pergunta_.dialogoDeTarefa = true;
+      if (pergunta_.fechar) FecharComoNao(dialogo, true);
+      break;
+    case TDN_DESTROYED:
+      pergunta_.janela = nullptr;
+      break;
+    default:
+      break;
+  }
+  return S_OK;
+}
+
+// The question as a task dialog: its buttons of the program's own captions,
+// with the ids of Yes and No. The result's button; 0 when none could be
+// shown.
+int DialogoDaPergunta(HWND dono, const Caixas::Pergunta& pergunta) {
+  const TaskDialogIndirectFn dialogo = FuncaoDeDialogo();
+  if (!dialogo) return 0;
+  const TASKDIALOG_BUTTON botoes[] = {{IDYES, Largo(pergunta.sim)}, {IDNO, Largo(pergunta.nao)}};
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof config;
+  config.hwndParent = dono;
+  // Escape and the close button answer Não (IDCANCEL).
+  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_USE_HICON_MAIN;
+  config.pButtons = botoes;
+  config.cButtons = 2;
+  config.nDefaultButton = IDNO;
+  config.pszWindowTitle = Largo(pergunta.titulo);
+  config.pszContent = Largo(pergunta.texto);
+  // The task dialogs have no question icon of their own: the system's.
+  config.hMainIcon = ::LoadIconW(nullptr, IDI_QUESTION);
+  config.cxWidth = LarguraDoDialogo(pergunta.titulo, pergunta.texto, true, dono);
+  config.pfCallback = AoNotificarAPergunta;
+  int botao = 0;
+  if (FAILED(dialogo(&config, &botao, nullptr, nullptr))) return 0;
+  return botao;
+}
+
+std::function<bool(const Caixas::Pergunta&)>& RespostaDasPerguntas() {
+  static std::function<bool(const Caixas::Pergunta&)> resposta;
+  return resposta;
 }
 
 }  // namespace
@@ -304,6 +390,30 @@ void Caixas::Mostrar(const Caixa& caixa) {
 
 void Caixas::Gravar(std::vector<Caixa>* gravadas, std::function<void(const Caixa&)> aoGravar) {
   Gravador::Gravar(gravadas, std::move(aoGravar));
+}
+
+bool Caixas::Perguntar(HWND dono, const std::u16string& texto, bool caixaDeMensagem) {
+  const Pergunta pergunta{TituloDoAplicativo(), texto, std::u16string(kRespostaSim), std::u16string(kRespostaNao)};
+  if (RespostaDasPerguntas()) return RespostaDasPerguntas()(pergunta);
+  const PerguntaAberta anterior = pergunta_;
+  pergunta_ = {.aberta = true};
+  int botao = caixaDeMensagem ? 0 : DialogoDaPergunta(dono, pergunta);
+  if (botao == 0)
+    botao = CaixaDeMensagem(dono, pergunta.titulo, pergunta.texto, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2,
+                            &pergunta);
+  pergunta_ = anterior;
+  return botao == IDYES;
+}
+
+void Caixas::FecharPergunta() {
+  if (!pergunta_.aberta) return;
+  // Before the box is there, it closes as soon as it is.
+  pergunta_.fechar = true;
+  if (pergunta_.janela) FecharComoNao(pergunta_.janela, pergunta_.dialogoDeTarefa);
+}
+
+void Caixas::ResponderPerguntas(std::function<bool(const Pergunta&)> resposta) {
+  RespostaDasPerguntas() = std::move(resposta);
 }
 
 }  // namespace drelvano

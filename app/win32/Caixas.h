@@ -43,6 +43,30 @@ class Caixas {
   // at once, without a window, `aoGravar` (when given) called with it where
   // the box would be shown. nullptr shows them again.
   static void Gravar(std::vector<Caixa>* gravadas, std::function<void(const Caixa&)> aoGravar = {});
+
+  // A yes-or-no question as the person sees it: the question icon, and the
+  // two buttons' captions, the second one the default.
+  struct Pergunta {
+    std::u16string titulo;
+    std::u16string texto;
+    std::u16string sim;
+    std::u16string nao;
+    bool operator==(const Pergunta&) const = default;
+  };
+
+  // `texto` asked modally over `dono`, titled with the application title,
+  // with "Sim" and "Não" whatever the system's language, "Não" the default:
+  // true for Sim. Escape and the close button answer Não. A task dialog;
+  // where there is none, or when `caixaDeMensagem` asks for it, a message
+  // box with its Yes and No renamed.
+  static bool Perguntar(HWND dono, const std::u16string& texto, bool caixaDeMensagem = false);
+  // Closes the open question as answered Não; nothing when none is open.
+  static void FecharPergunta();
+
+  // For tests: while set, each question goes to `resposta`, on the window's
+  // thread where it would be shown, and its return is the answer (true:
+  // Sim). nullptr shows them again.
+  static void ResponderPerguntas(std::function<bool(const Pergunta&)> resposta);
 };
 
 }  // namespace drelvano

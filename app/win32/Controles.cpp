@@ -4,6 +4,8 @@
 
 #include <oleacc.h>
 
+#include <string>
+
 namespace drelvano {
 
 namespace {
@@ -93,17 +95,18 @@ LRESULT CALLBACK ProcedimentoDoChanfro(HWND chanfro, UINT mensagem, WPARAM w, LP
   return ::DefWindowProcW(chanfro, mensagem, w, l);
 }
 
-// What a screen reader is told of a browse button: the system's accessible
-// object of the window (its name is the window text, which is not painted),
-// but the role of a push button, which a plain window's object does not
-// give. (The system's object of a BUTTON for a control of another class,
+// What a screen reader is told of a control of the program's own, or of a
+// system control whose object says too little: the system's accessible
+// object of the window, with the role, the name or the description put
+// right. (The system's object of a BUTTON for a control of another class,
 // CreateStdAccessibleProxy, is missing from Wine.)
-class BotaoAcessivel final : public IAccessible, public IOleWindow {
+class ObjetoAcessivel final : public IAccessible, public IOleWindow {
  public:
   // Takes over the reference to `padrao`.
-  BotaoAcessivel(HWND botao, IAccessible* padrao) : botao_(botao), padrao_(padrao) {}
-  BotaoAcessivel(const BotaoAcessivel&) = delete;
-  BotaoAcessivel& operator=(const BotaoAcessivel&) = delete;
+  ObjetoAcessivel(HWND controle, IAccessible* padrao, const AjusteAcessivel& ajuste)
+      : controle_(controle), padrao_(padrao), ajuste_(ajuste) {}
+  ObjetoAcessivel(const ObjetoAcessivel&) = delete;
+  ObjetoAcessivel& operator=(const ObjetoAcessivel&) = delete;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** objeto) override {
     if (!objeto) return E_POINTER;
@@ -128,7 +131,7 @@ class BotaoAcessivel final : public IAccessible, public IOleWindow {
   // IOleWindow: the window of the object.
   HRESULT STDMETHODCALLTYPE GetWindow(HWND* janela) override {
     if (!janela) return E_POINTER;
-    *janela = botao_;
+    *janela = controle_;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
@@ -146,21 +149,27 @@ class BotaoAcessivel final : public IAccessible, public IOleWindow {
     return padrao_->Invoke(id, iid, local, flags, p, r, e, erro);
   }
 
-  // IAccessible: the system's object but for the role.
+  // IAccessible: the system's object but for what the adjustment says.
   HRESULT STDMETHODCALLTYPE get_accRole(VARIANT filho, VARIANT* papel) override {
     if (!papel) return E_POINTER;
-    if (filho.vt != VT_I4 || filho.lVal != CHILDID_SELF) return padrao_->get_accRole(filho, papel);
+    if (!Proprio(filho) || ajuste_.papel == 0) return padrao_->get_accRole(filho, papel);
     papel->vt = VT_I4;
-    papel->lVal = ROLE_SYSTEM_PUSHBUTTON;
+    papel->lVal = ajuste_.papel;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** p) override { return padrao_->get_accParent(p); }
   HRESULT STDMETHODCALLTYPE get_accChildCount(long* n) override { return padrao_->get_accChildCount(n); }
   HRESULT STDMETHODCALLTYPE get_accChild(VARIANT f, IDispatch** c) override { return padrao_->get_accChild(f, c); }
-  HRESULT STDMETHODCALLTYPE get_accName(VARIANT f, BSTR* t) override { return padrao_->get_accName(f, t); }
+  HRESULT STDMETHODCALLTYPE get_accName(VARIANT f, BSTR* t) override {
+    if (!Proprio(f) || !ajuste_.nome) return padrao_->get_accName(f, t);
+    return Texto(ajuste_.nome, t);
+  }
   HRESULT STDMETHODCALLTYPE get_accValue(VARIANT f, BSTR* t) override { return padrao_->get_accValue(f, t); }
   HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT f, BSTR* t) override {
-    return padrao_->get_accDescription(f, t);
+    if (!Proprio(f) || !ajuste_.descricaoNoTexto) return padrao_->get_accDescription(f, t);
+    std::wstring texto(static_cast<std::size_t>(::GetWindowTextLengthW(controle_)) + 1, L'\0');
+    texto.resize(static_cast<std::size_t>(::GetWindowTextW(controle_, texto.data(), static_cast<int>(texto.size()))));
+    return Texto(texto.c_str(), t);
   }
   HRESULT STDMETHODCALLTYPE get_accState(VARIANT f, VARIANT* e) override { return padrao_->get_accState(f, e); }
   HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT f, BSTR* t) override { return padrao_->get_accHelp(f, t); }
@@ -188,10 +197,18 @@ class BotaoAcessivel final : public IAccessible, public IOleWindow {
   HRESULT STDMETHODCALLTYPE put_accValue(VARIANT f, BSTR t) override { return padrao_->put_accValue(f, t); }
 
  private:
-  ~BotaoAcessivel() { padrao_->Release(); }
+  ~ObjetoAcessivel() { padrao_->Release(); }
 
-  HWND botao_;
+  static bool Proprio(const VARIANT& filho) { return filho.vt == VT_I4 && filho.lVal == CHILDID_SELF; }
+  static HRESULT Texto(const wchar_t* texto, BSTR* destino) {
+    if (!destino) return E_POINTER;
+    *destino = ::SysAllocString(texto);
+    return *destino ? S_OK : E_OUTOFMEMORY;
+  }
+
+  HWND controle_;
   IAccessible* padrao_;
+  const AjusteAcessivel ajuste_;
   LONG referencias_ = 1;
 };
 
@@ -245,18 +262,13 @@ LRESULT CALLBACK ProcedimentoDoBotaoDePasta(HWND botao, UINT mensagem, WPARAM w,
     case BM_CLICK:
       clicar();
       return 0;
-    case WM_GETOBJECT:
-      if (static_cast<LONG>(static_cast<DWORD>(l)) == OBJID_CLIENT) {
-        IAccessible* padrao = nullptr;
-        if (SUCCEEDED(::CreateStdAccessibleObject(botao, OBJID_CLIENT, __uuidof(IAccessible),
-                                                  reinterpret_cast<void**>(&padrao)))) {
-          IAccessible* acessivel = new BotaoAcessivel(botao, padrao);
-          const LRESULT resultado = ::LresultFromObject(__uuidof(IAccessible), w, acessivel);
-          acessivel->Release();
-          return resultado;
-        }
-      }
+    case WM_GETOBJECT: {
+      // Its name is the window text, which is not painted; a plain window's
+      // object gives no push button's role.
+      LRESULT resultado = 0;
+      if (ResponderObjetoAcessivel(botao, w, l, {.papel = ROLE_SYSTEM_PUSHBUTTON}, resultado)) return resultado;
       break;
+    }
     case WM_PAINT: {
       PAINTSTRUCT pintura;
       HDC dc = ::BeginPaint(botao, &pintura);
@@ -274,6 +286,18 @@ LRESULT CALLBACK ProcedimentoDoBotaoDePasta(HWND botao, UINT mensagem, WPARAM w,
 }
 
 }  // namespace
+
+bool ResponderObjetoAcessivel(HWND controle, WPARAM w, LPARAM l, const AjusteAcessivel& ajuste, LRESULT& resultado) {
+  if (static_cast<LONG>(static_cast<DWORD>(l)) != OBJID_CLIENT) return false;
+  IAccessible* padrao = nullptr;
+  if (FAILED(::CreateStdAccessibleObject(controle, OBJID_CLIENT, __uuidof(IAccessible),
+                                         reinterpret_cast<void**>(&padrao))))
+    return false;
+  IAccessible* acessivel = new ObjetoAcessivel(controle, padrao, ajuste);
+  resultado = ::LresultFromObject(__uuidof(IAccessible), w, acessivel);
+  acessivel->Release();
+  return true;
+}
 
 void RegistrarControles() {
   static const bool registradas = [] {

@@ -127,6 +127,11 @@ class TForm1::Controles final : public ControlesDaJanela {
   void MostrarEspera(bool ativa) override { janela_.MostrarEspera(ativa); }
   const AmbienteDeTexto& AmbienteDaJanela() const override { return janela_.Ambiente; }
   Separadores SeparadoresDaJanela() const override { return SeparadoresDoLocal(); }
+  void RodarEnquanto(const LacoDeEspera& laco) override { janela_.RodarEnquanto(laco); }
+  void Acordar() override { janela_.Acordar(); }
+  void MostrarProgresso(const Progresso& progresso) override { janela_.MostrarProgresso(progresso); }
+  bool PerguntarSeInterrompe() override { return janela_.PerguntarSeInterrompe(); }
+  void FecharPergunta() override { Caixas::FecharPergunta(); }
 
  private:
   TForm1& janela_;
@@ -159,6 +164,7 @@ TForm1::TForm1(HWND dono)
   Handle = ::CreateWindowExW(0, kClasseDaJanela, titulo.c_str(), estilo, CW_USEDEFAULT, CW_USEDEFAULT,
                              area.right - area.left, area.bottom - area.top, dono, nullptr, Instancia(), this);
   if (!Handle) return;
+  BarraDeTarefas::AceitarMensagemDoBotao(Handle);
 
   // In the table's order, which is also the order Tab takes: every control
   // that takes the focus comes after the ones before it in Tab order.
@@ -327,8 +333,34 @@ LRESULT CALLBACK TForm1::Procedimento(HWND janela, UINT mensagem, WPARAM w, LPAR
   return form->Tratar(mensagem, w, l);
 }
 
+bool TForm1::PerguntarSeInterrompe() {
+  // Asked over the window on the screen: a close from the taskbar may come
+  // while it is minimised.
+  HWND raiz = Handle;
+  while (HWND dono = ::GetWindow(raiz, GW_OWNER)) raiz = dono;
+  if (::IsIconic(raiz)) ::ShowWindow(raiz, SW_RESTORE);
+  return Caixas::Perguntar(Handle, std::u16string(kPerguntaDeInterrupcao));
+}
+
 LRESULT TForm1::Tratar(UINT mensagem, WPARAM w, LPARAM l) {
+  if (mensagem == BarraDeTarefas::MensagemDoBotao() && mensagem != 0) {
+    // Sent to the window that has the button: this one when it has no
+    // owner, else passed on by the application's window.
+    barraDeTarefas_.BotaoCriado();
+    return 0;
+  }
   switch (mensagem) {
+    case kMensagemDeAcordar:
+      if (laco_) laco_->acordada();
+      return 0;
+    case WM_TIMER:
+      if (w == kTempoDoLaco && laco_) {
+        laco_->instante();
+        // A wake that could not be posted (a full queue) is made up here.
+        laco_->acordada();
+        return 0;
+      }
+      break;
     case WM_COMMAND:
       if (HIWORD(w) == BN_CLICKED && l != 0) Clique(LOWORD(w));
       return 0;
@@ -376,6 +408,12 @@ LRESULT TForm1::Tratar(UINT mensagem, WPARAM w, LPARAM l) {
         TrazerCaixaParaAFrente();
         return 0;
       }
+      // The title bar's button, Alt+F4 and the system menu while a command
+      // runs: the question whether to stop, in place of the close.
+      if ((w & 0xFFF0) == SC_CLOSE && laco_) {
+        laco_->interromper(true);
+        return 0;
+      }
       break;
     case WM_CLOSE:
       // Disabled, the window is under a running command's box or file
@@ -384,6 +422,12 @@ LRESULT TForm1::Tratar(UINT mensagem, WPARAM w, LPARAM l) {
       // window is clicked; the command ends once it is answered.
       if (!::IsWindowEnabled(Handle)) {
         TrazerCaixaParaAFrente();
+        return 0;
+      }
+      // While a command runs on its own thread, the question whether to
+      // stop it; the window closes once it has stopped.
+      if (laco_) {
+        laco_->interromper(true);
         return 0;
       }
       ::DestroyWindow(Handle);

@@ -6,9 +6,11 @@
 #include "AmbienteDeTexto.h"
 #include "Aplicativo.h"
 #include "Avisos.h"
+#include "BarraDeTarefas.h"
 #include "DialogoAbrir.h"
 #include "Fontes.h"
 #include "Posicao.h"
+#include "Progresso.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -23,6 +25,7 @@ namespace drelvano {
 
 class ComandosDaJanela;
 class Ligacao;
+struct LacoDeEspera;
 
 class TForm1 {
  public:
@@ -116,10 +119,31 @@ class TForm1 {
   void Clique(int id);
   // The box or file dialog open over the window, made the foreground window.
   void TrazerCaixaParaAFrente();
+  // While a command runs on its own thread (Laco.cpp): the window's own
+  // message loop until the command is done, a wake from any thread, and
+  // what of a message the loop keeps from the controls.
+  void RodarEnquanto(const LacoDeEspera& laco);
+  void Acordar();
+  bool DescartarEntrada(MSG& mensagem);
+  // The progress in the title, the bar and the taskbar button
+  // (BarraDeProgresso.cpp).
+  void MostrarProgresso(const Progresso& progresso);
+  // The question whether to stop, modal over the window.
+  bool PerguntarSeInterrompe();
 
   FontesDaJanela fontes_;
   HWND focoSalvo_ = nullptr;
   bool espera_ = false;
+  // The running command's loop: its wake (Acordar) and its timer.
+  static constexpr UINT kMensagemDeAcordar = WM_APP + 1;
+  static constexpr UINT_PTR kTempoDoLaco = 1;
+  // The loop of the running command; nothing when idle.
+  const LacoDeEspera* laco_ = nullptr;
+  // The progress bar, there only while a command shows progress, and what
+  // is shown.
+  HWND barra_ = nullptr;
+  Progresso progresso_;
+  BarraDeTarefas barraDeTarefas_;
   std::unique_ptr<Controles> controles_;
   std::unique_ptr<Ligacao> ligacao_;
   std::unique_ptr<ComandosDaJanela> comandos_;

@@ -1,6 +1,8 @@
 // The wait cursor of the file commands: on while a command runs, whatever a
 // move of the mouse over a control asks meanwhile, off at each box and the
 // error report, and at the end the cursor of what lies under the pointer.
+// The command runs on a thread of its own; the cursor is the window's
+// thread's, so that is where it is looked at.
 
 #include "Janela.h"
 
@@ -44,8 +46,9 @@ class EsperaWin32 : public JanelaTeste {
  protected:
   void SetUp() override {
     JanelaTeste::SetUp();
-    janela.Ambiente = AmbienteDeTexto(std::make_shared<PaginaObservada>(CriarConversor(65001), [this] { NoComando(); }),
-                                      FluxosPadrao{});
+    janela.Ambiente = AmbienteDeTexto(
+        std::make_shared<PaginaObservada>(CriarConversor(65001), [this] { naLinha.Executar([this] { NoComando(); }); }),
+        FluxosPadrao{});
     Caixas::Gravar(&caixas, [this](const Caixas::Caixa&) { cursoresNasCaixas.push_back(::GetCursor()); });
   }
 
@@ -61,6 +64,7 @@ class EsperaWin32 : public JanelaTeste {
     }
   }
 
+  NaLinhaDaJanela naLinha;
   int aberturas = 0;
   int semEspera = 0;
   std::vector<HCURSOR> cursoresNasCaixas;

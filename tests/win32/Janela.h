@@ -13,6 +13,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <functional>
 #include <ostream>
 #include <string_view>
 #include <vector>
@@ -63,6 +65,63 @@ inline std::vector<HWND> ComMolduraPadrao(const std::vector<HWND>& botoes) {
 inline std::u16string U16(const wchar_t* texto) {
   return std::u16string(reinterpret_cast<const char16_t*>(texto));
 }
+
+// A message-only window of the thread that makes it (the window's): what
+// another thread hands it runs there, from whatever loop that thread is in
+// (a running command's, a box's).
+class NaLinhaDaJanela {
+ public:
+  NaLinhaDaJanela() {
+    static const ATOM classe = [] {
+      WNDCLASSW c{};
+      c.lpfnWndProc = Procedimento;
+      c.hInstance = ::GetModuleHandleW(nullptr);
+      c.lpszClassName = L"drelvano-teste-na-linha";
+      return ::RegisterClassW(&c);
+    }();
+    janela_ = ::CreateWindowExW(0, MAKEINTATOM(classe), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                ::GetModuleHandleW(nullptr), this);
+  }
+  ~NaLinhaDaJanela() { ::DestroyWindow(janela_); }
+  NaLinhaDaJanela(const NaLinhaDaJanela&) = delete;
+  NaLinhaDaJanela& operator=(const NaLinhaDaJanela&) = delete;
+
+  // Runs `f` there and returns once it has: a sent message, taken ahead of
+  // the posted ones.
+  void Executar(const std::function<void()>& f) {
+    ::SendMessageW(janela_, WM_APP, 0, reinterpret_cast<LPARAM>(&f));
+  }
+  // Posts `f` (kept until it has run) behind what is posted already; once
+  // Feito(), that thread's loop has handled every message posted before.
+  void Postar(std::function<void()> f = [] {}) {
+    postada_ = std::move(f);
+    feito_ = false;
+    ::PostMessageW(janela_, WM_APP + 1, 0, 0);
+  }
+  bool Feito() const { return feito_; }
+
+ private:
+  static LRESULT CALLBACK Procedimento(HWND janela, UINT mensagem, WPARAM w, LPARAM l) {
+    if (mensagem == WM_NCCREATE)
+      ::SetWindowLongPtrW(janela, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams));
+    auto* eu = reinterpret_cast<NaLinhaDaJanela*>(::GetWindowLongPtrW(janela, GWLP_USERDATA));
+    if (mensagem == WM_APP) {
+      (*reinterpret_cast<const std::function<void()>*>(l))();
+      return 0;
+    }
+    if (mensagem == WM_APP + 1 && eu) {
+      eu->postada_();
+      eu->feito_ = true;
+      return 0;
+    }
+    return ::DefWindowProcW(janela, mensagem, w, l);
+  }
+
+  HWND janela_ = nullptr;
+  std::function<void()> postada_;
+  std::atomic<bool> feito_ = false;
+};
 
 class JanelaTeste : public ComPasta {
  protected:
