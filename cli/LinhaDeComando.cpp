@@ -172,7 +172,7 @@ int Descompactar(const std::vector<Argumento>& args) {
   // window's warning lists the same lines.
   DescompactarTudo(
       [&](std::string_view ls_Comp) {
-        const ResultadoDaPassada resultado = RestaurarCompactados(ls_Comp, pasta, listar);
+        const ResultadoDaPassada resultado = RestaurarCompactados(ls_Comp, pasta, listar, &gAndamento);
         for (const FalhaDeEntrada& falha : resultado.falhas) Linha(FluxoDeAvisos::Erro, TextoDaFalha(falha));
         return resultado.Restaurou();
       },
