@@ -177,10 +177,9 @@ class ComandoEmCurso : protected ComAplicativo, public JanelaTeste {
     Gravar(original, Original());
     ::SetWindowTextW(janela.edOriginal, original.c_str());
     ::SetWindowTextW(janela.edDescript, resultado.c_str());
-    // At the end notice the bar is still there: what a screen reader is
-    // told of it.
+    // Under a notice no progress shows: the command waits for the person.
     Caixas::Gravar(&caixas, [this](const Caixas::Caixa&) {
-      if (HWND barra = BarraDe(janela.Handle)) nomeDaBarra = NomeAcessivel(barra);
+      if (BarraDe(janela.Handle)) ++barrasSobCaixas;
     });
     Caixas::ResponderPerguntas([this](const Caixas::Pergunta& p) {
       perguntas.push_back(p);
@@ -254,6 +253,7 @@ class ComandoEmCurso : protected ComAplicativo, public JanelaTeste {
   std::atomic<bool> perguntado = false;
   bool sim = false;
   std::wstring nomeDaBarra;
+  int barrasSobCaixas = 0;
   NaLinhaDaJanela naLinha;
   int outrasCaixas = 0;
 };
@@ -272,6 +272,8 @@ TEST_F(ComandoEmCurso, AJanelaViveSemTomarEntradaEOProgressoSobeESome) {
   Criptografar([&] {
     HWND barra = EsperarABarra();
     if (!(v.barra = barra != nullptr)) return;
+    // What a screen reader is told of it, asked on the window's thread.
+    naLinha.Executar([&] { nomeDaBarra = NomeAcessivel(barra); });
     DWORD_PTR nada = 0;
     v.responde = ::SendMessageTimeoutW(janela.Handle, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &nada) != 0;
     v.travada = ::IsHungAppWindow(janela.Handle) != FALSE;
@@ -371,6 +373,7 @@ TEST_F(ComandoEmCurso, AJanelaViveSemTomarEntradaEOProgressoSobeESome) {
   EXPECT_EQ(v.tituloAntes, std::to_wstring(v.antes) + L"% - " + titulo);
   EXPECT_EQ(v.tituloDepois, std::to_wstring(v.depois) + L"% - " + titulo);
   EXPECT_EQ(nomeDaBarra, L"Progresso");
+  EXPECT_EQ(barrasSobCaixas, 0);
   // Nothing the person did started anything; the command ran to its end.
   EXPECT_TRUE(perguntas.empty());
   EXPECT_EQ(caixas, std::vector{kCifrado});
