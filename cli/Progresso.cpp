@@ -31,7 +31,11 @@ std::string Quantidade(double bytes) {
 std::string Duracao(double segundos) {
   // m:ss, or h:mm:ss from an hour on.
   const auto s = static_cast<std::uint64_t>(segundos + 0.5);
-  auto doisDigitos = [](std::uint64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+  auto doisDigitos = [](std::uint64_t n) {
+    std::string texto = std::to_string(n);
+    if (n < 10) texto.insert(texto.begin(), '0');
+    return texto;
+  };
   if (s >= 3600) return std::to_string(s / 3600) + ":" + doisDigitos(s / 60 % 60) + ":" + doisDigitos(s % 60);
   return std::to_string(s / 60) + ":" + doisDigitos(s % 60);
 }
@@ -159,8 +163,12 @@ void Acompanhamento::Apagar() {
   switch (estilo_) {
     case EstiloDoProgresso::Terminal: EscreverAviso(FluxoDeAvisos::Erro, "\r\x1b[K"); break;
     case EstiloDoProgresso::Console:
-      EscreverAviso(FluxoDeAvisos::Erro, "\r" + std::string(comprimento_, ' ') + "\r");
+    {
+      std::string brancos(comprimento_ + 2, ' ');
+      brancos.front() = brancos.back() = '\r';
+      EscreverAviso(FluxoDeAvisos::Erro, brancos);
       break;
+    }
     // A file or pipe keeps every state: the message goes on a line of its own.
     case EstiloDoProgresso::Cano: EscreverAviso(FluxoDeAvisos::Erro, "\n"); break;
     case EstiloDoProgresso::Nenhum: break;

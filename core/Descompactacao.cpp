@@ -257,8 +257,15 @@ std::u16string Arquivos(std::uint64_t n, std::string_view ls_Comp) {
 std::u16string ListaDeFalhas(const std::vector<FalhaDeEntrada>& falhas) {
   std::u16string texto;
   const std::size_t mostradas = std::min(falhas.size(), kFalhasNoAviso);
-  for (std::size_t i = 0; i < mostradas; ++i) texto += u"\n" + TextoDaFalha(falhas[i]);
-  if (falhas.size() > mostradas) texto += u"\ne mais " + Numero(falhas.size() - mostradas) + u".";
+  for (std::size_t i = 0; i < mostradas; ++i) {
+    texto += u'\n';
+    texto += TextoDaFalha(falhas[i]);
+  }
+  if (falhas.size() > mostradas) {
+    texto += u"\ne mais ";
+    texto += Numero(falhas.size() - mostradas);
+    texto += u'.';
+  }
   return texto;
 }
 
