@@ -81,7 +81,7 @@ class Tela:
         self.nome = ":" + numero
         return self
 
-    def __exit__(self, *_):
+    def __exit__(self, *_ignorados):
         self.processo.terminate()
         try:
             self.processo.wait(10)
@@ -91,11 +91,17 @@ class Tela:
 
 
 def _um_inicio(quadro, argv, ambiente):
-    r = subprocess.run([str(quadro)] + [str(a) for a in argv], env=ambiente, stdin=subprocess.DEVNULL,
-                       capture_output=True, text=True, timeout=120)
-    if r.returncode != 0:
-        raise RuntimeError((r.stderr.strip().splitlines() or ["exit %d" % r.returncode])[-1])
-    linha = r.stdout.strip().splitlines()[-1]
+    # Files, not pipes: Wine's own services, started by the first program,
+    # keep its streams open and a pipe would never end.
+    with tempfile.TemporaryFile("w+") as saida, tempfile.TemporaryFile("w+") as erros:
+        codigo = subprocess.run([str(quadro)] + [str(a) for a in argv], env=ambiente, stdin=subprocess.DEVNULL,
+                                stdout=saida, stderr=erros, cwd=ambiente["HOME"], timeout=120).returncode
+        saida.seek(0)
+        erros.seek(0)
+        texto, falhas = saida.read(), erros.read()
+    if codigo != 0 or not texto.strip():
+        raise RuntimeError((falhas.strip().splitlines() or ["exit %d" % codigo])[-1])
+    linha = texto.strip().splitlines()[-1]
     campos = dict(c.split("=", 1) for c in linha.split(" ") if "=" in c)
     threads = {}
     for item in filter(None, campos.get("threads", "").split(",")):
@@ -144,6 +150,9 @@ def _falha(nome, texto):
 
 
 def medir(construcao_linux, construcao_windows=None, inicios=15):
+    # The starts run in an empty folder of their own: absolute paths.
+    construcao_linux = Path(construcao_linux).resolve()
+    construcao_windows = Path(construcao_windows).resolve() if construcao_windows else None
     linhas = []
     with tempfile.TemporaryDirectory(prefix="drelvano-janela-") as temporaria:
         temporaria = Path(temporaria)
@@ -158,7 +167,12 @@ def medir(construcao_linux, construcao_windows=None, inicios=15):
         execucao = temporaria / "execucao"
         casa.mkdir()
         execucao.mkdir(mode=0o700)
-        with Tela() as tela:
+        try:
+            tela = Tela().__enter__()
+        except (RuntimeError, OSError) as erro:
+            linhas.append(_falha("window start, Qt", "no X server: " + str(erro)))
+            return linhas
+        try:
             base = {k: v for k, v in os.environ.items()
                     if not k.startswith(("QT_", "WINE", "DBUS_", "XDG_")) and k not in ("DISPLAY", "WAYLAND_DISPLAY")}
             base.update(DISPLAY=tela.nome, HOME=str(casa), XDG_RUNTIME_DIR=str(execucao))
@@ -172,6 +186,8 @@ def medir(construcao_linux, construcao_windows=None, inicios=15):
 
             if construcao_windows:
                 linhas.append(_linha_wine(Path(construcao_windows), temporaria, feitos["quadro"], base, inicios))
+        finally:
+            tela.__exit__()
     return linhas
 
 

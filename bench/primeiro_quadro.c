@@ -170,7 +170,17 @@ static void Medir(pid_t pid, double segundos) {
   fflush(stdout);
 }
 
+/* PRIMEIRO_QUADRO_SINAL=N ends it with signal N first (SIGTERM lets a
+ * profiler write its data), with SIGKILL after 30 s. */
 static void Encerrar(pid_t pid) {
+  const char* pedido = getenv("PRIMEIRO_QUADRO_SINAL");
+  if (pedido && atoi(pedido) > 0) {
+    kill(-pid, atoi(pedido));
+    for (int i = 0; i < 3000; ++i) {
+      if (waitpid(pid, NULL, WNOHANG) == pid) return;
+      usleep(10000);
+    }
+  }
   kill(-pid, SIGKILL);
   kill(pid, SIGKILL);
   while (waitpid(pid, NULL, 0) < 0 && errno == EINTR) {
