@@ -66,16 +66,29 @@ void DialogoAbrir::showEvent(QShowEvent* evento) {
   AjustarColunas();
 }
 
-bool DialogoAbrir::Executar() {
+DialogoAbrir& AbrirArquivo::Dialogo() {
+  if (!dialogo_) {
+    dialogo_ = new DialogoAbrir(dono_);
+    dialogo_->setObjectName(QStringLiteral("odAbrir"));
+    if (!pasta_.isEmpty()) dialogo_->setDirectory(pasta_);
+  }
+  return *dialogo_;
+}
+
+bool AbrirArquivo::Executar() {
+  DialogoAbrir& dialogo = Dialogo();
   if (!nomeDoArquivo_.isEmpty()) {
-    selectFile(nomeDoArquivo_);
-  } else if (auto* nome = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    dialogo.selectFile(nomeDoArquivo_);
+  } else {
+    if (!pasta_.isEmpty() && dialogo.directory().absolutePath() != pasta_) dialogo.setDirectory(pasta_);
     // selectFile ignores an empty name: without this, what was typed before
     // a cancel would come back.
-    nome->clear();
+    if (auto* nome = dialogo.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) nome->clear();
   }
-  if (exec() != QDialog::Accepted) return false;
-  const QStringList escolhidos = selectedFiles();
+  const bool aceito = dialogo.exec() == QDialog::Accepted;
+  pasta_ = dialogo.directory().absolutePath();
+  if (!aceito) return false;
+  const QStringList escolhidos = dialogo.selectedFiles();
   if (escolhidos.isEmpty()) return false;
   nomeDoArquivo_ = escolhidos.first();
   return true;

@@ -2,7 +2,9 @@
 // The pictures built into the program: the folder picture of the browse
 // buttons and the main icon MAINICON.
 
+#include <QByteArray>
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 
@@ -14,6 +16,14 @@ inline const QString kArquivoDoIcone = QStringLiteral(":/imagens/MAINICON.ico");
 
 // Makes the resources reachable; safe to call more than once.
 void RegistrarImagens();
+
+// The two files are decoded here, not by QImageReader: whatever the format,
+// it asks every image plugin whether it reads it, loading them all (gif,
+// ico, jpeg...) before the window's first frame. Both are uncompressed
+// 4-bit bitmaps; a null image for anything else.
+QImage LerBitmap(const QByteArray& arquivo);
+// The icon's first image, transparent where its mask says.
+QImage LerIcone(const QByteArray& arquivo);
 
 // The folder picture, transparent where it has the colour of its bottom-left
 // pixel.

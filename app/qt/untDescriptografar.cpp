@@ -164,8 +164,8 @@ class TForm1::Controles final : public ControlesDaJanela {
   }
   void Focar(std::string_view nome) override { Filho<QWidget>(janela_, nome)->setFocus(Qt::OtherFocusReason); }
   std::optional<std::u16string> EscolherArquivo() override {
-    if (!janela_.odAbrir->Executar()) return std::nullopt;
-    return janela_.odAbrir->NomeDoArquivo().toStdU16String();
+    if (!janela_.odAbrir.Executar()) return std::nullopt;
+    return janela_.odAbrir.NomeDoArquivo().toStdU16String();
   }
   void MostrarCaixa(const Caixa& caixa) override { Caixas::Mostrar(&janela_, EmQt(caixa)); }
   std::u16string TituloDoAplicativo() const override { return drelvano::TituloDoAplicativo().toStdU16String(); }
@@ -506,9 +506,6 @@ TForm1::TForm1(QWidget* parent)
   Button3 = Filho<QPushButton>(*this, "Button3");
   Button4 = Filho<QPushButton>(*this, "Button4");
   Button5 = Filho<QPushButton>(*this, "Button5");
-
-  odAbrir = new DialogoAbrir(this);
-  odAbrir->setObjectName(QStringLiteral("odAbrir"));
 
   // Tab visits the fields, then the buttons in the table's order, not left
   // to right.

@@ -4,6 +4,7 @@
 
 #include "AmbienteDeTexto.h"
 #include "Avisos.h"
+#include "DialogoAbrir.h"
 
 #include <QWidget>
 
@@ -21,7 +22,6 @@ class QToolButton;
 namespace drelvano {
 
 class ComandosDaJanela;
-class DialogoAbrir;
 class Ligacao;
 
 class TForm1 : public QWidget {
@@ -41,7 +41,8 @@ class TForm1 : public QWidget {
   QPushButton* Button3;
   QToolButton* SpeedButton1;
   QToolButton* SpeedButton2;
-  DialogoAbrir* odAbrir;
+  // Made on the first opening; its memory lasts without it.
+  AbrirArquivo odAbrir{this};
 
   // The code page of the text files, read from the settings when the window
   // is made, and no standard streams.

@@ -4,6 +4,10 @@
 #include "Caixas.h"
 #include "Controles.h"
 
+#include <objbase.h>
+
+#include <utility>
+
 namespace drelvano {
 
 namespace {
@@ -77,6 +81,22 @@ void RegistrarClasses() {
 }
 
 }  // namespace
+
+namespace {
+thread_local bool comPedido = false;
+thread_local HRESULT comIniciado = E_FAIL;
+}  // namespace
+
+void PrepararCom() {
+  if (std::exchange(comPedido, true)) return;
+  comIniciado = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+}
+
+void EncerrarCom() {
+  if (comPedido && SUCCEEDED(comIniciado)) ::CoUninitialize();
+  comPedido = false;
+  comIniciado = E_FAIL;
+}
 
 HICON IconePrincipal() {
   return static_cast<HICON>(::LoadImageW(Instancia(), L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));

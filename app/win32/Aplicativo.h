@@ -16,6 +16,13 @@ inline HINSTANCE Instancia() { return ::GetModuleHandleW(nullptr); }
 // MAINICON, shared: never to be destroyed.
 HICON IconePrincipal();
 
+// COM on the window's thread, a single-threaded apartment, begun on first
+// use (the file dialog, the taskbar button, a screen reader's request): the
+// window's start has no need of it. Safe to call again.
+void PrepararCom();
+// Ends what PrepararCom began on this thread, if it did.
+void EncerrarCom();
+
 // A text as the wide-character calls take it.
 inline std::wstring Largo(std::u16string_view texto) { return std::wstring(texto.begin(), texto.end()); }
 

@@ -1,5 +1,7 @@
 #include "BarraDeTarefas.h"
 
+#include "Aplicativo.h"
+
 namespace drelvano {
 
 BarraDeTarefas::~BarraDeTarefas() {
@@ -21,6 +23,7 @@ void BarraDeTarefas::BotaoCriado() {
   if (lista_) lista_->Release();
   lista_ = nullptr;
   mostrado_ = -2;
+  PrepararCom();
   ITaskbarList3* lista = nullptr;
   if (FAILED(::CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
                                 reinterpret_cast<void**>(&lista))))

@@ -1,5 +1,6 @@
 #include "Controles.h"
 
+#include "Aplicativo.h"
 #include "Formulario.h"
 
 #include <oleacc.h>
@@ -12,7 +13,33 @@ namespace {
 
 constexpr wchar_t kPropriedadeDaFonte[] = L"DrelvanoFonte";
 
-HINSTANCE Instancia() { return ::GetModuleHandleW(nullptr); }
+// oleacc and oleaut32 are loaded on a screen reader's first request, from the
+// system folder, not with the program: a start no reader asks of needs
+// neither.
+struct Acessibilidade {
+  decltype(&::CreateStdAccessibleObject) criarPadrao = nullptr;
+  decltype(&::LresultFromObject) resultado = nullptr;
+  decltype(&::SysAllocString) texto = nullptr;
+};
+
+template <class F>
+F Funcao(HMODULE modulo, const char* nome) {
+  // Through void(*)(), the one function type every other converts to.
+  return modulo ? reinterpret_cast<F>(reinterpret_cast<void (*)()>(::GetProcAddress(modulo, nome))) : nullptr;
+}
+
+const Acessibilidade* FuncoesDeAcessibilidade() {
+  static const Acessibilidade funcoes = [] {
+    Acessibilidade f;
+    HMODULE oleacc = ::LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    HMODULE oleaut = ::LoadLibraryExW(L"oleaut32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    f.criarPadrao = Funcao<decltype(f.criarPadrao)>(oleacc, "CreateStdAccessibleObject");
+    f.resultado = Funcao<decltype(f.resultado)>(oleacc, "LresultFromObject");
+    f.texto = Funcao<decltype(f.texto)>(oleaut, "SysAllocString");
+    return f;
+  }();
+  return funcoes.criarPadrao && funcoes.resultado && funcoes.texto ? &funcoes : nullptr;
+}
 
 // The browse buttons: raised, never focused, the folder picture centred with
 // its bottom-left colour transparent. A BUTTON control would take the focus
@@ -202,7 +229,7 @@ class ObjetoAcessivel final : public IAccessible, public IOleWindow {
   static bool Proprio(const VARIANT& filho) { return filho.vt == VT_I4 && filho.lVal == CHILDID_SELF; }
   static HRESULT Texto(const wchar_t* texto, BSTR* destino) {
     if (!destino) return E_POINTER;
-    *destino = ::SysAllocString(texto);
+    *destino = FuncoesDeAcessibilidade()->texto(texto);
     return *destino ? S_OK : E_OUTOFMEMORY;
   }
 
@@ -289,12 +316,15 @@ LRESULT CALLBACK ProcedimentoDoBotaoDePasta(HWND botao, UINT mensagem, WPARAM w,
 
 bool ResponderObjetoAcessivel(HWND controle, WPARAM w, LPARAM l, const AjusteAcessivel& ajuste, LRESULT& resultado) {
   if (static_cast<LONG>(static_cast<DWORD>(l)) != OBJID_CLIENT) return false;
+  const Acessibilidade* funcoes = FuncoesDeAcessibilidade();
+  if (!funcoes) return false;
+  // The object is handed over through COM.
+  PrepararCom();
   IAccessible* padrao = nullptr;
-  if (FAILED(::CreateStdAccessibleObject(controle, OBJID_CLIENT, __uuidof(IAccessible),
-                                         reinterpret_cast<void**>(&padrao))))
+  if (FAILED(funcoes->criarPadrao(controle, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&padrao))))
     return false;
   IAccessible* acessivel = new ObjetoAcessivel(controle, padrao, ajuste);
-  resultado = ::LresultFromObject(__uuidof(IAccessible), w, acessivel);
+  resultado = funcoes->resultado(__uuidof(IAccessible), w, acessivel);
   acessivel->Release();
   return true;
 }

@@ -1,5 +1,6 @@
 #include "DialogoAbrir.h"
 
+#include "Aplicativo.h"
 #include "Formulario.h"
 
 #include <shobjidl.h>
@@ -29,11 +30,10 @@ void Verificar(HRESULT resultado, const char* passo) {
   throw std::runtime_error(texto);
 }
 
-std::wstring Largo(std::u16string_view texto) { return std::wstring(texto.begin(), texto.end()); }
-
 }  // namespace
 
 bool DialogoAbrir::Executar(HWND dono) {
+  PrepararCom();
   Com<IFileOpenDialog> dialogo;
   Verificar(::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
                                reinterpret_cast<void**>(&dialogo.p)),

@@ -13,9 +13,8 @@
 #include <objbase.h>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int nCmdShow) {
-  // The modern file dialog needs a single-threaded apartment on this, the
-  // one thread.
-  const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  // COM (the file dialog, the taskbar button) begins on first use, on this,
+  // the one thread: PrepararCom.
   INITCOMMONCONTROLSEX controles{sizeof controles, ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&controles);
   drelvano::PrepararSinais();
@@ -25,7 +24,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int nCmdShow) {
   // error report, and no window.
   if (const std::string& recusa = drelvano::VetoresDoAmbiente().recusa; !recusa.empty()) {
     drelvano::Caixas::Erro(drelvano::Utf16DeUtf8(recusa).value_or(u"DRELVANO_VETORES"));
-    if (SUCCEEDED(com)) ::CoUninitialize();
     return 1;
   }
 
@@ -51,6 +49,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int nCmdShow) {
     }
     if (obtida != -1) codigo = static_cast<int>(mensagem.wParam);
   }
-  if (SUCCEEDED(com)) ::CoUninitialize();
+  drelvano::EncerrarCom();
   return codigo;
 }

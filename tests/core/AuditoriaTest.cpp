@@ -283,7 +283,9 @@ TEST_F(Comando, MontanteQueNaoEhInteiroAvisaSemValor) {
                                       u"        ", u"      +$", std::u16string(8, u'\0')};
   int i = 0;
   for (const std::u16string& m : montantes) {
-    std::u16string caminho = EscreverAuditoria("m" + std::to_string(i++), m);
+    std::string nome = "m";
+    nome += std::to_string(i++);
+    std::u16string caminho = EscreverAuditoria(nome, m);
     EXPECT_EQ(Rodar(caminho), Aviso(kAvisoLinhaForaDoPadrao)) << Legivel(m);
   }
   // Blanks at the ends of the line are cipher text: with this key they
@@ -325,7 +327,9 @@ TEST_F(Comando, UmaSoCaixaComOValor) {
   };
   int i = 0;
   for (const auto& c : casos) {
-    std::u16string caminho = EscreverAuditoria("v" + std::to_string(i++), c.montante, c.depois);
+    std::string nome = "v";
+    nome += std::to_string(i++);
+    std::u16string caminho = EscreverAuditoria(nome, c.montante, c.depois);
     EXPECT_EQ(Rodar(caminho, c.separadores), Valor(c.mostrado)) << Legivel(c.montante);
   }
 }

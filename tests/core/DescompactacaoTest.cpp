@@ -786,8 +786,13 @@ TEST_F(Descompactar, AvisoDeMuitasFalhasTemLimite) {
 
   std::u16string aviso = u"Não foi possível restaurar 23 de 24 arquivos *.COMPACTADO2:";
   const std::vector<std::string> ordem = NaOrdem(*pasta_, "2", ruins);
-  for (std::size_t i = 0; i < kFalhasNoAviso; ++i)
-    aviso += u"\n" + U16(ordem[i]) + u": dados danificados; " + U16(ordem[i].substr(0, 4)) + u"_2.txt ficou vazio.";
+  for (std::size_t i = 0; i < kFalhasNoAviso; ++i) {
+    aviso += u"\n";
+    aviso += U16(ordem[i]);
+    aviso += u": dados danificados; ";
+    aviso += U16(ordem[i].substr(0, 4));
+    aviso += u"_2.txt ficou vazio.";
+  }
   aviso += u"\ne mais 3.";
   EXPECT_EQ(avisos.registros, (std::vector<AvisosGravados::Registro>{{Tipo::Aviso, aviso}}));
 }
@@ -962,7 +967,12 @@ TEST_F(Descompactar, AndamentoContaAsEntradasDeCadaTipo) {
 // done never passes the whole that was counted.
 TEST_F(Descompactar, AndamentoNuncaPassaDoTotalQuandoAPastaCresce) {
   constexpr std::uint64_t kAntes = 2000;
-  for (std::uint64_t i = 0; i < kAntes; ++i) Escrever(Em("a" + std::to_string(i) + ".COMPACTADO1"), Deflate("a"));
+  for (std::uint64_t i = 0; i < kAntes; ++i) {
+    std::string nome = "a";
+    nome += std::to_string(i);
+    nome += ".COMPACTADO1";
+    Escrever(Em(nome), Deflate("a"));
+  }
   Andamento andamento;
   std::vector<Andamento::Foto> fotos;
   const ResultadoDaPassada r = RestaurarCompactados(
@@ -970,7 +980,12 @@ TEST_F(Descompactar, AndamentoNuncaPassaDoTotalQuandoAPastaCresce) {
       [&](const NomeNativo&, const NomeNativo&, bool) {
         fotos.push_back(andamento.Agora());
         if (fotos.size() == 1)
-          for (int i = 0; i < 500; ++i) Escrever(Em("n" + std::to_string(i) + ".COMPACTADO1"), Deflate("n"));
+          for (int i = 0; i < 500; ++i) {
+            std::string nome = "n";
+            nome += std::to_string(i);
+            nome += ".COMPACTADO1";
+            Escrever(Em(nome), Deflate("n"));
+          }
       },
       &andamento);
 

@@ -35,7 +35,7 @@ class DialogoTeste : public JanelaTeste {
     ASSERT_TRUE(pasta.isValid());
     Escrever(Caminho("a.txt"), "a");
     Escrever(Caminho("b.txt"), "b");
-    janela.odAbrir->setDirectory(pasta.path());
+    janela.odAbrir.MudarPasta(pasta.path());
   }
 
   QString Caminho(const char* nome) const { return pasta.filePath(QString::fromLatin1(nome)); }
@@ -46,7 +46,7 @@ class DialogoTeste : public JanelaTeste {
     QString inicial;
     QuandoAbrirModal([&](QWidget* modal) {
       auto* dialogo = qobject_cast<QFileDialog*>(modal);
-      ASSERT_EQ(dialogo, janela.odAbrir);
+      ASSERT_EQ(dialogo, janela.odAbrir.Feito());
       auto* campo = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
       ASSERT_NE(campo, nullptr);
       // The name box holds the name within the dialog's folder.
@@ -64,7 +64,7 @@ class DialogoTeste : public JanelaTeste {
       }
     });
     QTest::mouseClick(botao, Qt::LeftButton);
-    EXPECT_FALSE(janela.odAbrir->isVisible());
+    EXPECT_TRUE(janela.odAbrir.Feito() && !janela.odAbrir.Feito()->isVisible());
     return inicial;
   }
 
@@ -72,12 +72,12 @@ class DialogoTeste : public JanelaTeste {
 };
 
 TEST_F(DialogoTeste, TituloTipoUnicoEModo) {
-  DialogoAbrir* d = janela.odAbrir;
+  DialogoAbrir* d = &janela.odAbrir.Dialogo();
   EXPECT_EQ(d->windowTitle(), QStringLiteral("Abrir arquivo..."));
   EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptOpen);
   EXPECT_EQ(d->fileMode(), QFileDialog::AnyFile);
   EXPECT_TRUE(d->testOption(QFileDialog::DontUseNativeDialog));
-  EXPECT_TRUE(d->NomeDoArquivo().isEmpty());
+  EXPECT_TRUE(janela.odAbrir.NomeDoArquivo().isEmpty());
   auto* tipos = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
   ASSERT_NE(tipos, nullptr);
   ASSERT_EQ(tipos->count(), 1);
@@ -86,8 +86,8 @@ TEST_F(DialogoTeste, TituloTipoUnicoEModo) {
 
 TEST_F(DialogoTeste, ListaTodoArquivoInclusiveSemPonto) {
   Escrever(Caminho("sem_ponto"), "");
-  janela.odAbrir->show();
-  auto* modelo = janela.odAbrir->findChild<QFileSystemModel*>();
+  janela.odAbrir.Dialogo().show();
+  auto* modelo = janela.odAbrir.Dialogo().findChild<QFileSystemModel*>();
   ASSERT_NE(modelo, nullptr);
   QStringList nomes;
   const bool listou = EsperarComEventos([&] {
@@ -97,7 +97,7 @@ TEST_F(DialogoTeste, ListaTodoArquivoInclusiveSemPonto) {
     for (int i = 0; i < modelo->rowCount(raiz); ++i) nomes << modelo->index(i, 0, raiz).data().toString();
     return nomes.size() >= 3;
   });
-  janela.odAbrir->reject();
+  janela.odAbrir.Dialogo().reject();
   EXPECT_TRUE(listou) << nomes.join(u',').toStdString();
   nomes.sort();
   EXPECT_EQ(nomes, (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("sem_ponto")}));
@@ -118,13 +118,70 @@ TEST_F(DialogoTeste, NomeEscolhidoValeParaOsDoisBotoesECancelarNaoMudaNada) {
   janela.edDescript->clear();
   EXPECT_EQ(Escolher(janela.SpeedButton2, std::nullopt), Caminho("a.txt"));
   EXPECT_EQ(janela.edDescript->text(), QString());
-  EXPECT_EQ(janela.odAbrir->NomeDoArquivo(), Caminho("a.txt"));
+  EXPECT_EQ(janela.odAbrir.NomeDoArquivo(), Caminho("a.txt"));
 
   // A choice through SpeedButton2 comes back to SpeedButton1.
   EXPECT_EQ(Escolher(janela.SpeedButton2, Caminho("b.txt")), Caminho("a.txt"));
   EXPECT_EQ(janela.edDescript->text(), Caminho("b.txt"));
   EXPECT_EQ(Escolher(janela.SpeedButton1, std::nullopt), Caminho("b.txt"));
   EXPECT_EQ(janela.edOriginal->text(), Caminho("a.txt"));
+  EXPECT_TRUE(caixas.empty());
+}
+
+// The dialog is made on the first opening, not with the window. What it
+// remembers lives without it: the folder given before it was ever made, the
+// folder last shown on a cancel, the confirmed name, even across a dialog
+// made anew.
+TEST_F(DialogoTeste, FeitoNaPrimeiraAberturaSemPerderOQueLembra) {
+  EXPECT_EQ(janela.odAbrir.Feito(), nullptr);
+  EXPECT_TRUE(janela.findChildren<QFileDialog*>().isEmpty());
+  QDir(pasta.path()).mkdir(QStringLiteral("sub"));
+  const QString sub = QDir(pasta.path()).absoluteFilePath(QStringLiteral("sub"));
+
+  // Opens with a browse button; notes the folder and the name box, then
+  // runs `entao` inside the dialog, or cancels.
+  struct Visto {
+    QString pasta, nome;
+  };
+  const auto abrir = [&](const std::function<void(QFileDialog*)>& entao) {
+    Visto visto;
+    QuandoAbrirModal([&](QWidget* modal) {
+      auto* d = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(d, nullptr);
+      visto.pasta = d->directory().absolutePath();
+      visto.nome = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+      if (entao)
+        entao(d);
+      else
+        d->reject();
+    });
+    QTest::mouseClick(janela.SpeedButton1, Qt::LeftButton);
+    return visto;
+  };
+
+  Visto v = abrir(nullptr);
+  ASSERT_NE(janela.odAbrir.Feito(), nullptr);
+  EXPECT_EQ(v.pasta, QDir(pasta.path()).absolutePath());
+  EXPECT_EQ(v.nome, QString());
+
+  // Moved to another folder and cancelled: the next opening is there.
+  abrir([&](QFileDialog* d) {
+    d->setDirectory(sub);
+    d->reject();
+  });
+  EXPECT_EQ(janela.odAbrir.Pasta(), sub);
+  EXPECT_EQ(abrir(nullptr).pasta, sub);
+  EXPECT_EQ(janela.edOriginal->text(), QString());
+
+  // A confirmed name, then a dialog made anew: it starts from that name.
+  EXPECT_EQ(Escolher(janela.SpeedButton1, Caminho("b.txt")), QString());
+  EXPECT_EQ(janela.edOriginal->text(), Caminho("b.txt"));
+  delete janela.odAbrir.Feito();
+  ASSERT_EQ(janela.odAbrir.Feito(), nullptr);
+  v = abrir(nullptr);
+  EXPECT_EQ(v.pasta, QDir(pasta.path()).absolutePath());
+  EXPECT_EQ(v.nome, QStringLiteral("b.txt"));
+  EXPECT_EQ(janela.odAbrir.NomeDoArquivo(), Caminho("b.txt"));
   EXPECT_TRUE(caixas.empty());
 }
 

@@ -122,6 +122,47 @@ TEST(Imagens, IconePrincipal32x32De16CoresComMascara) {
   EXPECT_LT(transparentes, 32 * 32 / 2);
 }
 
+// The window decodes both pictures itself: the same pixels as Qt's own
+// readers give (its image plugins are loaded here, in the test), transparent
+// alike; and nothing for what is not such a bitmap.
+TEST(Imagens, DecodificadasComoOQtDecodifica) {
+  RegistrarImagens();
+  const struct {
+    const char* caso;
+    QImage nossa, doQt;
+  } casos[] = {
+      {"pasta", LerBitmap(Ler(kArquivoDaPasta)), QImage(kArquivoDaPasta)},
+      {"ícone", LerIcone(Ler(kArquivoDoIcone)), QImage(kArquivoDoIcone)},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    ASSERT_FALSE(c.doQt.isNull());
+    ASSERT_EQ(c.nossa.size(), c.doQt.size());
+    EXPECT_EQ(c.nossa.hasAlphaChannel(), c.doQt.hasAlphaChannel());
+    const QImage a = c.nossa.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = c.doQt.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < a.height(); ++y) {
+      for (int x = 0; x < a.width(); ++x) {
+        ASSERT_EQ(qAlpha(a.pixel(x, y)), qAlpha(b.pixel(x, y))) << x << "," << y;
+        if (qAlpha(a.pixel(x, y)) != 0) {
+          ASSERT_EQ(a.pixel(x, y), b.pixel(x, y)) << x << "," << y;
+        }
+      }
+    }
+  }
+
+  const QByteArray bmp = Ler(kArquivoDaPasta), ico = Ler(kArquivoDoIcone);
+  QByteArray oitoBits = bmp;
+  oitoBits[28] = 8;
+  QByteArray comprimido = ico;
+  comprimido[22 + 16] = 2;  // RLE4
+  for (const QByteArray& ruim : {QByteArray(), bmp.left(200), oitoBits, ico.left(100), bmp.left(54)})
+    EXPECT_TRUE(LerBitmap(ruim).isNull() && LerIcone(ruim).isNull()) << ruim.size();
+  EXPECT_TRUE(LerIcone(comprimido).isNull());
+  EXPECT_TRUE(LerIcone(bmp).isNull());
+  EXPECT_TRUE(LerBitmap(ico).isNull());
+}
+
 TEST_F(JanelaTeste, IconeDoAplicativoEDaJanela) {
   EXPECT_FALSE(QApplication::windowIcon().isNull());
   EXPECT_TRUE(QApplication::windowIcon().availableSizes().contains(QSize(32, 32)));

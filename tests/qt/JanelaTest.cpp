@@ -85,7 +85,8 @@ TEST_F(JanelaTeste, CadaControleComSeuTipoPosicaoTamanhoETexto) {
   ConferirPosicoes(janela);
   // The fields and the dialog are what the window declares.
   EXPECT_EQ(janela.edOriginal->objectName(), QStringLiteral("edOriginal"));
-  EXPECT_EQ(janela.odAbrir->objectName(), QStringLiteral("odAbrir"));
+  EXPECT_EQ(janela.odAbrir.Dialogo().objectName(), QStringLiteral("odAbrir"));
+  EXPECT_EQ(janela.odAbrir.Dialogo().parent(), &janela);
   EXPECT_TRUE(janela.edOriginal->text().isEmpty());
   EXPECT_TRUE(janela.edDescript->text().isEmpty());
   for (auto* b : {janela.SpeedButton1, janela.SpeedButton2}) {

@@ -11,6 +11,8 @@
 
 #include <windows.h>
 
+#include <oleacc.h>
+
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -276,6 +278,44 @@ TEST(Programa, SairFecharEAltF4TerminamComCodigo0) {
     }
     EsperarFimComCodigo(pi);
   }
+}
+
+// A screen reader in another process, as one is: the program answers with
+// its own object (a push button, where the system's would say "client"),
+// though it begins COM and loads the accessibility libraries only then.
+TEST(Programa, LeitorDeTelaDeOutroProcesso) {
+  std::wstring linha = L"\"" + Executavel() + L"\"";
+  STARTUPINFOW inicio{};
+  inicio.cb = sizeof inicio;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(::CreateProcessW(nullptr, linha.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &inicio, &pi));
+  HWND janela = JanelaDoProcesso(pi.dwProcessId);
+  EXPECT_NE(janela, nullptr);
+  if (janela) {
+    HWND pasta = ::FindWindowExW(janela, nullptr, nullptr, L"Escolher o arquivo original");
+    ASSERT_NE(pasta, nullptr);
+    IAccessible* objeto = nullptr;
+    ASSERT_HRESULT_SUCCEEDED(::AccessibleObjectFromWindow(pasta, static_cast<DWORD>(OBJID_CLIENT),
+                                                          __uuidof(IAccessible), reinterpret_cast<void**>(&objeto)));
+    ASSERT_NE(objeto, nullptr);
+    VARIANT eu;
+    ::VariantInit(&eu);
+    eu.vt = VT_I4;
+    eu.lVal = CHILDID_SELF;
+    VARIANT papel;
+    ::VariantInit(&papel);
+    EXPECT_HRESULT_SUCCEEDED(objeto->get_accRole(eu, &papel));
+    EXPECT_EQ(papel.vt, VT_I4);
+    EXPECT_EQ(papel.lVal, ROLE_SYSTEM_PUSHBUTTON);
+    ::VariantClear(&papel);
+    BSTR nome = nullptr;
+    EXPECT_HRESULT_SUCCEEDED(objeto->get_accName(eu, &nome));
+    EXPECT_EQ(std::wstring(nome ? nome : L""), L"Escolher o arquivo original");
+    ::SysFreeString(nome);
+    objeto->Release();
+    ::PostMessageW(janela, WM_CLOSE, 0, 0);
+  }
+  EsperarFimComCodigo(pi);
 }
 
 // A level of vectors forced in DRELVANO_VETORES that cannot stand: the
