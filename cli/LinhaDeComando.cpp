@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -131,7 +132,13 @@ std::filesystem::path ArquivoDoArgumento(const Argumento& argumento) {
 }
 
 // A name of the folder as the file system spells it, for printing.
-std::string NomeImpresso(const NomeNativo& nome) { return Utf8DoCaminho(std::filesystem::path(nome)); }
+std::string NomeImpresso(const NomeNativo& nome) {
+  // POSIX names are printed as their bytes: no path object per entry.
+  if constexpr (std::is_same_v<NomeNativo::value_type, char>)
+    return nome;
+  else
+    return Utf8DoCaminho(std::filesystem::path(nome));
+}
 
 bool SemNome(const Argumento& argumento) { return argumento.empty() || argumento == u"-"; }
 
@@ -165,7 +172,14 @@ int Descompactar(const std::vector<Argumento>& args) {
   bool falhou = false;
   const ObservadorDeEntrada listar = [&](const NomeNativo& nome, const NomeNativo& restaurado, bool ok) {
     // Names as the file system spells them, byte for byte.
-    Linha(FluxoDeAvisos::Saida, NomeImpresso(nome) + (ok ? " -> " + NomeImpresso(restaurado) : ": falhou"));
+    std::string linha = NomeImpresso(nome);
+    if (ok) {
+      linha += " -> ";
+      linha += NomeImpresso(restaurado);
+    } else {
+      linha += ": falhou";
+    }
+    Linha(FluxoDeAvisos::Saida, linha);
     falhou = falhou || !ok;
   };
   // After each kind, why each of its failed entries failed, a line each: the

@@ -335,6 +335,12 @@ ResultadoDaPassada RestaurarCompactados(std::string_view ls_Comp, const fs::path
   NomeNativo nome, seguinte;
   bool tem = ProximoCompactado(busca, ls_Comp, nome);
   Inflador inflador;
+  // `pasta / nome` for every plain name: the folder and the separator the
+  // path would put between them (none after a trailing separator, nor after
+  // a drive alone), worked out once rather than per entry.
+  NomeNativo prefixo = (pasta / NomeNativo(1, 'x')).native();
+  prefixo.pop_back();
+  NomeNativo caminho, caminhoRestaurado;
 
   while (tem) {
     // Between entries only: every restored file so far is whole or told.
@@ -343,7 +349,9 @@ ResultadoDaPassada RestaurarCompactados(std::string_view ls_Comp, const fs::path
     NomeNativo restaurado = NomeRestaurado(nome, ls_Comp);
     // The search moves on before this entry is restored.
     tem = ProximoCompactado(busca, ls_Comp, seguinte);
-    std::optional<FalhaDeEntrada> falha = Restaurar(inflador, (pasta / nome).native(), (pasta / restaurado).native());
+    caminho.assign(prefixo).append(nome);
+    caminhoRestaurado.assign(prefixo).append(restaurado);
+    std::optional<FalhaDeEntrada> falha = Restaurar(inflador, caminho, caminhoRestaurado);
     ++resultado.tentadas;
     // The folder may have grown since it was counted.
     if (andamento) andamento->Avancar(std::min(resultado.tentadas, contadas));
