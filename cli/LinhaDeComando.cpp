@@ -131,10 +131,11 @@ std::filesystem::path ArquivoDoArgumento(const Argumento& argumento) {
   return std::filesystem::path(NomeDoCaminho(argumento).value_or(NomeNativo{}));
 }
 
-// A name of the folder as the file system spells it, for printing.
-std::string NomeImpresso(const NomeNativo& nome) {
-  // POSIX names are printed as their bytes: no path object per entry.
-  if constexpr (std::is_same_v<NomeNativo::value_type, char>)
+// A name of the folder as the file system spells it, for printing; POSIX
+// names as their bytes, with no path object per entry.
+template <class Nome>
+std::string NomeImpresso(const Nome& nome) {
+  if constexpr (std::is_same_v<typename Nome::value_type, char>)
     return nome;
   else
     return Utf8DoCaminho(std::filesystem::path(nome));
