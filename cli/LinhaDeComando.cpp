@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -130,8 +131,15 @@ std::filesystem::path ArquivoDoArgumento(const Argumento& argumento) {
   return std::filesystem::path(NomeDoCaminho(argumento).value_or(NomeNativo{}));
 }
 
-// A name of the folder as the file system spells it, for printing.
-std::string NomeImpresso(const NomeNativo& nome) { return Utf8DoCaminho(std::filesystem::path(nome)); }
+// A name of the folder as the file system spells it, for printing; POSIX
+// names as their bytes, with no path object per entry.
+template <class Nome>
+std::string NomeImpresso(const Nome& nome) {
+  if constexpr (std::is_same_v<typename Nome::value_type, char>)
+    return nome;
+  else
+    return Utf8DoCaminho(std::filesystem::path(nome));
+}
 
 bool SemNome(const Argumento& argumento) { return argumento.empty() || argumento == u"-"; }
 
@@ -165,7 +173,14 @@ int Descompactar(const std::vector<Argumento>& args) {
   bool falhou = false;
   const ObservadorDeEntrada listar = [&](const NomeNativo& nome, const NomeNativo& restaurado, bool ok) {
     // Names as the file system spells them, byte for byte.
-    Linha(FluxoDeAvisos::Saida, NomeImpresso(nome) + (ok ? " -> " + NomeImpresso(restaurado) : ": falhou"));
+    std::string linha = NomeImpresso(nome);
+    if (ok) {
+      linha += " -> ";
+      linha += NomeImpresso(restaurado);
+    } else {
+      linha += ": falhou";
+    }
+    Linha(FluxoDeAvisos::Saida, linha);
     falhou = falhou || !ok;
   };
   // After each kind, why each of its failed entries failed, a line each: the

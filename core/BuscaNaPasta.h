@@ -9,7 +9,7 @@
 namespace drelvano {
 
 // The entries of a folder, each once, in the order the system lists them,
-// "." and ".." left out (POSIX: the standard library's directory iterator;
+// "." and ".." left out (POSIX: opendir and readdir;
 // Windows: FindFirstFileExW and FindNextFileW). A listing that fails part
 // way ends there.
 class BuscaNaPasta {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -79,29 +80,64 @@ std::basic_string<C> NomeRestauradoDe(std::basic_string_view<C> nome, std::strin
   return restaurado;
 }
 
-// Inflates the one zlib stream of `entrada`, from its first byte, into
-// `saida`, in the shape of zlib's own example (zpipe): each read of the file
-// is inflated until it is used up, and each full buffer is written. The
-// buffer is a whole number of 1024-byte pieces, and on bad data the whole
-// pieces it holds before the fault go out too: a failed entry keeps exactly
-// the whole pieces inflated before the fault, wherever the reads end.
-// `lado` follows the step under way, `gravados` the bytes written.
-void Inflar(ArquivoAberto& entrada, ArquivoAberto& saida, Lado& lado, std::int64_t& gravados) {
-  z_stream z{};
-  if (const int r = inflateInit2(&z, MAX_WBITS); r != Z_OK) LancarErroZlib(z, r);
-  struct Fim {
-    z_stream& z;
-    ~Fim() { inflateEnd(&z); }
-  } fim{z};
-  std::vector<char> lidos(kTamanhoEntrada), inflados(kPedido);
-  z.next_out = reinterpret_cast<Bytef*>(inflados.data());
+// What inflating needs, made at the first entry of a pass and kept for the
+// rest of it: two buffers and a zlib state, reset for each entry. Made anew
+// and zero-filled per entry, they cost more than the entry itself on a folder
+// of small files (and each free gave the memory back to the system).
+class Inflador {
+ public:
+  Inflador() = default;
+  Inflador(const Inflador&) = delete;
+  Inflador& operator=(const Inflador&) = delete;
+  ~Inflador() {
+    if (pronto_) inflateEnd(&z_);
+  }
+
+  // Inflates the one zlib stream of `entrada`, from its first byte, into
+  // `saida`, in the shape of zlib's own example (zpipe): each read of the
+  // file is inflated until it is used up, and each full buffer is written.
+  // The buffer is a whole number of 1024-byte pieces, and on bad data the
+  // whole pieces it holds before the fault go out too: a failed entry keeps
+  // exactly the whole pieces inflated before the fault, wherever the reads
+  // end. `lado` follows the step under way, `gravados` the bytes written.
+  void Inflar(ArquivoAberto& entrada, ArquivoAberto& saida, Lado& lado, std::int64_t& gravados);
+
+ private:
+  // A fresh stream: the state made at the first entry, reset at the others
+  // (whatever the previous one left, a fault or a stream cut short).
+  void Comecar();
+
+  z_stream z_{};
+  bool pronto_ = false;
+  std::unique_ptr<char[]> lidos_, inflados_;
+};
+
+void Inflador::Comecar() {
+  if (pronto_) {
+    if (const int r = inflateReset(&z_); r != Z_OK) LancarErroZlib(z_, r);
+    return;
+  }
+  z_ = z_stream{};
+  if (const int r = inflateInit2(&z_, MAX_WBITS); r != Z_OK) LancarErroZlib(z_, r);
+  pronto_ = true;
+  // Never read before they are written: no filling.
+  lidos_ = std::make_unique_for_overwrite<char[]>(kTamanhoEntrada);
+  inflados_ = std::make_unique_for_overwrite<char[]>(kPedido);
+}
+
+void Inflador::Inflar(ArquivoAberto& entrada, ArquivoAberto& saida, Lado& lado, std::int64_t& gravados) {
+  Comecar();
+  z_stream& z = z_;
+  char* const inflados = inflados_.get();
+  char* const lidos = lidos_.get();
+  z.next_out = reinterpret_cast<Bytef*>(inflados);
   z.avail_out = static_cast<uInt>(kPedido);
   auto escrever = [&](std::size_t n) {
     lado = Lado::Restaurado;
-    saida.EscreverTudo(inflados.data(), n);
+    saida.EscreverTudo(inflados, n);
     gravados += static_cast<std::int64_t>(n);
     lado = Lado::Compactado;
-    z.next_out = reinterpret_cast<Bytef*>(inflados.data());
+    z.next_out = reinterpret_cast<Bytef*>(inflados);
     z.avail_out = static_cast<uInt>(kPedido);
   };
   const auto cheios = [&] { return kPedido - z.avail_out; };
@@ -123,9 +159,9 @@ void Inflar(ArquivoAberto& entrada, ArquivoAberto& saida, Lado& lado, std::int64
   };
 
   bool lidoAlgo = false;
-  for (std::size_t n; (n = entrada.Ler(lidos.data(), lidos.size())) > 0;) {
+  for (std::size_t n; (n = entrada.Ler(lidos, kTamanhoEntrada)) > 0;) {
     lidoAlgo = true;
-    z.next_in = reinterpret_cast<Bytef*>(lidos.data());
+    z.next_in = reinterpret_cast<Bytef*>(lidos);
     z.avail_in = static_cast<uInt>(n);
     do {
       if (inflar()) return;
@@ -173,7 +209,8 @@ MotivoDaFalha MotivoDoErro(Lado lado, int codigo, const NomeNativo& caminho) {
 
 // Restores one compacted file: nothing when it went to its end, else why
 // not and what the restored file was left with (as it stands then).
-std::optional<FalhaDeEntrada> Restaurar(const NomeNativo& compactado, const NomeNativo& restaurado) {
+std::optional<FalhaDeEntrada> Restaurar(Inflador& inflador, const NomeNativo& compactado,
+                                        const NomeNativo& restaurado) {
   ArquivoAberto saida;
   Lado lado = Lado::Compactado;
   std::int64_t gravados = 0;
@@ -185,7 +222,7 @@ std::optional<FalhaDeEntrada> Restaurar(const NomeNativo& compactado, const Nome
     saida = CriarParaEscrita(restaurado);
     criado = true;
     lado = Lado::Compactado;
-    Inflar(entrada, saida, lado, gravados);
+    inflador.Inflar(entrada, saida, lado, gravados);
     lado = Lado::Restaurado;
     saida.Fechar();
     lado = Lado::Compactado;
@@ -297,6 +334,13 @@ ResultadoDaPassada RestaurarCompactados(std::string_view ls_Comp, const fs::path
   if (busca.Erro() != 0) return resultado;
   NomeNativo nome, seguinte;
   bool tem = ProximoCompactado(busca, ls_Comp, nome);
+  Inflador inflador;
+  // `pasta / nome` for every plain name: the folder and the separator the
+  // path would put between them (none after a trailing separator, nor after
+  // a drive alone), worked out once rather than per entry.
+  NomeNativo prefixo = (pasta / NomeNativo(1, 'x')).native();
+  prefixo.pop_back();
+  NomeNativo caminho, caminhoRestaurado;
 
   while (tem) {
     // Between entries only: every restored file so far is whole or told.
@@ -305,7 +349,9 @@ ResultadoDaPassada RestaurarCompactados(std::string_view ls_Comp, const fs::path
     NomeNativo restaurado = NomeRestaurado(nome, ls_Comp);
     // The search moves on before this entry is restored.
     tem = ProximoCompactado(busca, ls_Comp, seguinte);
-    std::optional<FalhaDeEntrada> falha = Restaurar((pasta / nome).native(), (pasta / restaurado).native());
+    caminho.assign(prefixo).append(nome);
+    caminhoRestaurado.assign(prefixo).append(restaurado);
+    std::optional<FalhaDeEntrada> falha = Restaurar(inflador, caminho, caminhoRestaurado);
     ++resultado.tentadas;
     // The folder may have grown since it was counted.
     if (andamento) andamento->Avancar(std::min(resultado.tentadas, contadas));

@@ -94,11 +94,8 @@ void Travar(int fd, int modo) {
 
 // Whether a FIFO opened for reading has a writer, or bytes a writer left:
 // tee(2) looks without taking anything, and gives 0 only when there is
-// neither. Anything else than a FIFO, or a system without tee, counts as
-// having one.
+// neither. A system without tee counts it as having one.
 bool TemEscritor(int fd) {
-  struct stat st {};
-  if (Sistema().fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) return true;
 #ifdef __linux__
   int tubo[2];
   if (::pipe2(tubo, O_CLOEXEC | O_NONBLOCK) != 0) return true;
@@ -107,26 +104,31 @@ bool TemEscritor(int fd) {
   ::close(tubo[1]);
   return n != 0;
 #else
+  (void)fd;
   return true;
 #endif
 }
 
-// Opens as `espera` says, then lets reads and writes wait as usual: a pipe
-// with a live writer still streams. Not waiting, a FIFO or device without a
-// reader fails to open for writing (ENXIO, 21), and one without a writer is
-// refused for reading the same way, instead of reading as empty.
+// Opens as `espera` says. Not waiting, a FIFO or device without a reader
+// fails to open for writing (ENXIO, 21); the rest is PermitirEspera's.
 ArquivoAberto Abrir(const std::string& caminho, int flags, Espera espera) {
   const int semEspera = espera == Espera::Nunca ? O_NONBLOCK : 0;
   int fd;
   while ((fd = Sistema().open(caminho.c_str(), flags | O_CLOEXEC | semEspera | O_NOCTTY, 0666)) < 0)
     if (errno != EINTR) LancarErrno(errno, caminho);
-  ArquivoAberto arquivo(fd);
-  if (semEspera != 0) {
-    if ((flags & O_ACCMODE) == O_RDONLY && !TemEscritor(fd)) LancarErroES(kErroSemOutraPonta);
-    int estado = ::fcntl(fd, F_GETFL);
-    if (estado == -1 || ::fcntl(fd, F_SETFL, estado & ~O_NONBLOCK) == -1) LancarErrno(errno);
-  }
-  return arquivo;
+  return ArquivoAberto(fd);
+}
+
+// Once open without waiting, reads and writes wait as usual: a pipe with a
+// live writer still streams. A FIFO without a writer is refused for reading
+// (21), instead of reading as empty. `st` is what the file is; a regular
+// file is left as it is, the flag means nothing to it (two calls saved per
+// file on a folder of many small ones).
+void PermitirEspera(int fd, const struct stat& st, bool leitura, Espera espera) {
+  if (espera != Espera::Nunca || S_ISREG(st.st_mode)) return;
+  if (leitura && S_ISFIFO(st.st_mode) && !TemEscritor(fd)) LancarErroES(kErroSemOutraPonta);
+  int estado = ::fcntl(fd, F_GETFL);
+  if (estado == -1 || ::fcntl(fd, F_SETFL, estado & ~O_NONBLOCK) == -1) LancarErrno(errno);
 }
 
 // The standard input is being read under its lock. Process-wide, as the
@@ -263,6 +265,7 @@ ArquivoAberto AbrirParaLeitura(const NomeNativo& caminho, Espera espera) {
   const int fd = Fd(arquivo.Descritor());
   struct stat st {};
   if (Sistema().fstat(fd, &st) != 0) LancarErrno(errno);
+  PermitirEspera(fd, st, true, espera);
   if (S_ISDIR(st.st_mode)) LancarErroES(kErroAcessoNegado);
   Travar(fd, LOCK_SH);
   return arquivo;
@@ -276,6 +279,7 @@ ArquivoAberto CriarParaEscrita(const NomeNativo& caminho, Espera espera) {
   const int fd = Fd(arquivo.Descritor());
   Travar(fd, LOCK_EX);
   if (Sistema().fstat(fd, &st) != 0) LancarErrno(errno);
+  PermitirEspera(fd, st, false, espera);
   // An empty file is left alone: on ext4 a truncation to nothing makes the
   // close wait for the new blocks to be allocated and sent to disk.
   if (S_ISREG(st.st_mode) && st.st_size > 0) CortarEm(arquivo.Descritor(), 0);

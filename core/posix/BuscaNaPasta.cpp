@@ -1,32 +1,44 @@
-// The folder search on POSIX: the standard library's directory iterator.
+// The folder search on POSIX: opendir(3) and readdir(3). The standard
+// library's directory iterator builds a full path for every entry, which on
+// a folder of thousands of small files cost more than restoring them.
 
 #include "BuscaNaPasta.h"
 
 #include <cerrno>
-#include <system_error>
+#include <cstring>
+#include <dirent.h>
 
 namespace drelvano {
 
 struct BuscaNaPasta::Estado {
-  std::filesystem::directory_iterator iterador;
+  DIR* pasta = nullptr;
 };
 
 BuscaNaPasta::BuscaNaPasta(const std::filesystem::path& pasta) : estado_(std::make_unique<Estado>()) {
-  std::error_code erro;
-  estado_->iterador = std::filesystem::directory_iterator(pasta, erro);
-  if (erro) erro_ = erro.value() != 0 ? erro.value() : EIO;
+  estado_->pasta = ::opendir(pasta.c_str());
+  if (!estado_->pasta) erro_ = errno != 0 ? errno : EIO;
 }
 
-BuscaNaPasta::~BuscaNaPasta() = default;
+BuscaNaPasta::~BuscaNaPasta() {
+  if (estado_->pasta) ::closedir(estado_->pasta);
+}
 
 bool BuscaNaPasta::Proxima(std::filesystem::path::string_type& nome) {
-  std::filesystem::directory_iterator& busca = estado_->iterador;
-  if (busca == std::filesystem::directory_iterator()) return false;
-  nome = busca->path().filename().native();
-  std::error_code erro;
-  busca.increment(erro);
-  if (erro) busca = std::filesystem::directory_iterator();
-  return true;
+  Estado& e = *estado_;
+  while (e.pasta) {
+    // A listing that fails part way ends here, as at its end.
+    const dirent* entrada = ::readdir(e.pasta);
+    if (!entrada) {
+      ::closedir(e.pasta);
+      e.pasta = nullptr;
+      return false;
+    }
+    const char* n = entrada->d_name;
+    if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
+    nome.assign(n);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace drelvano

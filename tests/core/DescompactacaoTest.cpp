@@ -586,6 +586,65 @@ INSTANTIATE_TEST_SUITE_P(
         CasoDeConteudo{"variado_no_meio", Cortado(kVariado, -3000), InflarOQueHa(Cortado(kVariado, -3000))}),
     [](const testing::TestParamInfo<CasoDeConteudo>& i) { return std::string(i.param.caso); });
 
+// --- One inflater for the whole pass ---------------------------------------------
+
+// What each entry of a sequence holds and must leave.
+struct EntradaDaSequencia {
+  std::string compactado;
+  std::string restaurado;
+  const char16_t* motivo;  // nullptr: restored
+};
+
+// Every way an entry can leave the inflater (done, a fault in the header or
+// the data, a dictionary asked for, a stream cut inside a match, an empty
+// file) followed by each other one, big entries before empty ones: each entry
+// restores as it would alone.
+class Sequencia : public Descompactar, public testing::WithParamInterface<bool> {};
+
+TEST_P(Sequencia, CadaEntradaComoSeFosseAUnica) {
+  const std::string grande = Conteudo(300000, 11), medio = Conteudo(70000, 12), pequeno = Conteudo(3000, 13);
+  std::vector<EntradaDaSequencia> sequencia = {
+      {Deflate(grande), grande, nullptr},
+      {"", "", nullptr},
+      {DeflateDanificado(kDoisMil), kDoisMil.substr(0, 2048), u"dados danificados"},
+      {Deflate("depois do danificado"), "depois do danificado", nullptr},
+      {Cortado(kRepetido, 40), InflarOQueHa(Cortado(kRepetido, 40)), u"arquivo incompleto"},
+      {Deflate(pequeno, 9), pequeno, nullptr},
+      {Deflate("com dicionario", 15, "dicionario"), "", u"dados danificados"},
+      {Deflate(""), "", nullptr},
+      {Cortado(Deflate(medio), -3), medio, u"arquivo incompleto"},
+      {Deflate("em gzip", 31), "", u"dados danificados"},
+      {Deflate(kCincoMil), kCincoMil, nullptr},
+      {Inverter(Deflate(kCincoMil), 1), kCincoMil.substr(0, 4096), u"dados danificados"},
+      {Deflate(medio), medio, nullptr},
+      {Deflate(""), "", nullptr},
+  };
+  if (GetParam()) std::reverse(sequencia.begin(), sequencia.end());
+  for (std::size_t i = 0; i < sequencia.size(); ++i) Escrever(Em("e" + std::to_string(i) + ".COMPACTADO1"), "");
+  const std::vector<std::string> ordem = Listagem(*pasta_, "1");
+  ASSERT_EQ(ordem.size(), sequencia.size());
+  for (std::size_t i = 0; i < ordem.size(); ++i) Escrever(Em(ordem[i]), sequencia[i].compactado);
+
+  Passar("1");
+
+  ASSERT_EQ(entradas_.size(), ordem.size());
+  for (std::size_t i = 0; i < ordem.size(); ++i) {
+    const EntradaDaSequencia& e = sequencia[i];
+    const std::string restaurado = ordem[i].substr(0, ordem[i].find('.')) + "_1.txt";
+    EXPECT_EQ(entradas_[i], (Entrada{ordem[i], restaurado, e.motivo == nullptr})) << i;
+    const std::optional<std::string> bytes = Ler(Em(restaurado));
+    ASSERT_TRUE(bytes) << ordem[i];
+    EXPECT_EQ(bytes->size(), e.restaurado.size()) << ordem[i];
+    EXPECT_TRUE(*bytes == e.restaurado) << ordem[i];  // no long diff on failure
+    if (e.motivo) {
+      EXPECT_EQ(Dito(ordem[i]), U16(ordem[i]) + u": " + e.motivo + u"; " + ComParte(restaurado, e.restaurado.size()));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ordens, Sequencia, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "ao_contrario" : "direta"; });
+
 // --- The pass result ----------------------------------------------------------
 
 class SucessoDaPassada : public Descompactar, public testing::WithParamInterface<std::vector<bool>> {};
