@@ -54,6 +54,7 @@ if AQUI not in sys.path:
 # The practical floor (piso_pratico.c), built into the temporary folder.
 PISO = None
 PISO_FALTA = None
+PISO_CONSTANTE = 48   # what piso_pratico.c adds to each byte
 
 # The goals the measure modules' rows carry, for when a module gives none.
 META_EXTERNA = {"restauro": 1.2, "janela": 1.1}
@@ -541,7 +542,8 @@ class Bancada:
             # Right after the command, so that each round has the two back
             # to back.
             Par("practical floor", [[PISO, entrada, out, str(tam_saida)]],
-                resultado=out, tamanho=tam_saida, falta=PISO_FALTA),
+                resultado=out, tamanho=tam_saida, falta=PISO_FALTA,
+                verificar=lambda: piso_confere(entrada, out)),
             Par("dd bs=64K", [["dd", "bs=64K", f"if={entrada}", f"of={out}"]],
                 resultado=out, tamanho=tam),
             # The input and output parts of the work apart, to tell how much
@@ -833,6 +835,15 @@ def lesma(texto):
     """texto as a figure's name: ASCII letters, digits and underscores."""
     texto = unicodedata.normalize("NFKD", texto).encode("ascii", "ignore").decode().lower()
     return re.sub(r"[^a-z0-9]+", "_", texto).strip("_") or "x"
+
+
+def piso_confere(entrada, saida):
+    """Whether the practical floor's result begins with its input's bytes
+    plus its constant, so that it is seen to have done its one pass."""
+    with open(entrada, "rb") as e, open(saida, "rb") as s:
+        feito = s.read(4 * KIB)
+        esperado = bytes((b + PISO_CONSTANTE) & 0xFF for b in e.read(len(feito)))
+    return None if feito == esperado else "o piso prático não somou a constante à entrada"
 
 
 def construir_piso(pasta):
