@@ -75,6 +75,9 @@ META_MEMORIA_KIB = 1024
 # Ratio to the practical floor, wall and CPU (user + system); criptografar
 # was measured from outside at 1.2 to 1.3 times it and must stay there.
 META_PISO = {"descriptografar": (1.3, 1.5), "criptografar": (1.3, None)}
+# Ratio to the build before (--antes), in the same rounds: no slower than it,
+# within what two runs of one build differ by.
+META_ANTES = 1.05
 
 TIPOS = {
     "ascii": ("ASCII lines", 65001),
@@ -414,26 +417,32 @@ class Par:
             statistics.median(v[1] + v[2] for v in self.rodadas.values())
 
 
-def razao(par, pisos, cpu=False):
-    """The median over the rounds of par's own ratio to the sum of pisos in
-    the same round: each round's command and floors ran back to back, so a
-    slow spell of the machine weighs on both sides of that round's ratio
-    rather than on one command's median."""
+def razoes(par, pisos, cpu=False):
+    """par's own ratio to the sum of pisos in each round that has them all."""
     pisos = pisos if isinstance(pisos, (list, tuple)) else [pisos]
     if par.falha or any(p is None or p.falha for p in pisos):
-        return None
+        return []
 
     def valor(p, r):
         t, u, s = p.rodadas[r]
         return u + s if cpu else t
 
-    razoes = []
+    lista = []
     for r in par.rodadas:
         if all(r in p.rodadas for p in pisos):
             baixo = sum(valor(p, r) for p in pisos)
             if baixo > 0:
-                razoes.append(valor(par, r) / baixo)
-    return statistics.median(razoes) if razoes else None
+                lista.append(valor(par, r) / baixo)
+    return lista
+
+
+def razao(par, pisos, cpu=False):
+    """The median over the rounds of par's own ratio to pisos: each round's
+    command and floors ran back to back, so a slow spell of the machine
+    weighs on both sides of that round's ratio rather than on one command's
+    median."""
+    lista = razoes(par, pisos, cpu)
+    return statistics.median(lista) if lista else None
 
 
 def medir(titulo, pares, limpar):
@@ -461,8 +470,9 @@ def medir(titulo, pares, limpar):
 # ---------------------------------------------------------------- the bench
 
 class Bancada:
-    def __init__(self, cli, tamanhos):
+    def __init__(self, cli, tamanhos, cli_antes=None):
         self.cli = cli
+        self.cli_antes = cli_antes   # the build before, to compare with
         self.grande, self.pequeno, self.linha = tamanhos
         self.arquivos = {}
         self.cifrados = {}
@@ -546,6 +556,13 @@ class Bancada:
                 verificar=lambda: piso_confere(entrada, out)),
             Par("dd bs=64K", [["dd", "bs=64K", f"if={entrada}", f"of={out}"]],
                 resultado=out, tamanho=tam),
+            # The build before on the same file: its result must be this
+            # one's, byte for byte.
+            Par("drelvano-cli before", [[self.cli_antes or "", "--configuracao", self.ini[pagina],
+                                         comando, entrada, out]],
+                resultado=out, tamanho=tam_saida,
+                verificar=lambda: None if iguais(out, esperado) else "resultado difere do desta build",
+                falta=None if self.cli_antes else "sem --antes"),
             # The input and output parts of the work apart, to tell how much
             # of a command's time its input and output sizes alone take: a
             # result larger than its input (two-byte UTF-8 from ASCII) costs
@@ -562,7 +579,9 @@ class Bancada:
         ]
         medir(titulo, pares, [out])
         self.tabela.append((titulo, tam / MIB, pares))
-        prog, piso, dd, ler, escrever, ic, cat = pares
+        prog, piso, dd, antes, ler, escrever, ic, cat = pares
+        if not self.cli_antes:
+            pares.remove(antes)   # not shown: nothing to compare with
         self.figura(f"{chave}_s", prog.mediana, 3)
         self.figura(f"{chave}_user_s", prog.usuario, 3)
         self.figura(f"{chave}_sys_s", prog.sistema, 3)
@@ -590,7 +609,13 @@ class Bancada:
         es = ler.mediana + escrever.mediana if ler.mediana and escrever.mediana else None
         self.figura(f"{chave}_io_floor_s", es, 3)
         self.figura(f"{chave}_ratio_io_floor", razao(prog, [ler, escrever]), 2)
-        self.resultados[(comando, tipo)] = (razao_dd, ganho, razao_piso, razao_piso_cpu)
+        razao_antes = razao(prog, antes) if self.cli_antes else "not_measured"
+        if self.cli_antes:
+            self.figura(f"{chave}_before_s", antes.mediana, 3)
+            self.figura(f"{chave}_ratio_before", razao_antes, 2)
+            if comando == "criptografar":
+                self.meta(f"{chave}_ratio_before", razao_antes, lambda v: v <= META_ANTES)
+        self.resultados[(comando, tipo)] = (razao_dd, ganho, razao_piso, razao_piso_cpu, razao_antes)
 
     def falhar_cifra(self, comando, tipo, chave, titulo, falha):
         print(f"{titulo}: FALHOU: {falha}", file=sys.stderr)
@@ -605,7 +630,8 @@ class Bancada:
             self.meta(f"{chave}_cpu_ratio_practical_floor", None, None)
         self.figura(f"{comando}_{tipo}_speedup_iconv", None)
         self.meta(f"{comando}_{tipo}_speedup_iconv", None, None)
-        self.resultados[(comando, tipo)] = (None, None, None, None)
+        self.resultados[(comando, tipo)] = (None, None, None, None,
+                                            None if self.cli_antes else "not_measured")
 
     # -- descompactar
 
@@ -902,9 +928,21 @@ def versao(argv):
         return "não instalado"
 
 
-def commit():
+def fonte_da_build(build):
+    """The source folder a CMake build was made from."""
     try:
-        r = subprocess.run(["git", "-C", RAIZ, "describe", "--always", "--dirty"],
+        with open(os.path.join(build, "CMakeCache.txt")) as f:
+            for linha in f:
+                if linha.startswith("CMAKE_HOME_DIRECTORY:"):
+                    return linha.split("=", 1)[1].strip()
+    except OSError:
+        pass
+    return build
+
+
+def commit(raiz=RAIZ):
+    try:
+        r = subprocess.run(["git", "-C", raiz, "describe", "--always", "--dirty"],
                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         return r.stdout.decode().strip() or "?"
     except OSError:
@@ -940,6 +978,9 @@ def main():
                       help="only the measures whose name holds one of these: criptografar, "
                            "descriptografar, descompactar, ascii, pt, cp1252, memoria, "
                            "restauro, janela")
+    args.add_argument("--antes", metavar="DIR",
+                      help="a build from before, timed in the same rounds: its results must be "
+                           "this build's, byte for byte, and criptografar no slower")
     args.add_argument("--windows", metavar="DIR", default=os.path.join(RAIZ, "build-windows"),
                       help="the Windows build, used when it is there "
                            "(default: the repository's build-windows/)")
@@ -966,6 +1007,11 @@ def main():
     # makes them only when asked for by name.
     if a.rapido and "janela" not in filtros:
         medidas = [m for m in medidas if m[1] != "janela"]
+    cli_antes = None
+    if a.antes:
+        cli_antes = os.path.abspath(os.path.join(a.antes, "bin", "drelvano-cli"))
+        if not os.access(cli_antes, os.X_OK):
+            sys.exit(f"{cli_antes} não existe: compile a build de antes")
     windows = os.path.abspath(a.windows) if os.path.isdir(a.windows) else None
     cli_windows = None
     if windows:
@@ -981,6 +1027,8 @@ def main():
         ("build", f"{os.path.abspath(a.build)}, CMAKE_BUILD_TYPE {tipo_build}"),
         ("commit", commit()),
         ("drelvano-cli", versao([cli, "--version"])),
+        ("build before", f"{cli_antes}, commit {commit(fonte_da_build(os.path.abspath(a.antes)))}"
+                         if cli_antes else "none (--antes)"),
         ("processor", processador()),
         ("cores", str(os.cpu_count())),
         ("kernel", f"{os.uname().sysname} {os.uname().release} {os.uname().machine}"),
@@ -1028,7 +1076,7 @@ def main():
             if PISO_FALTA:
                 print(f"aviso: {PISO_FALTA}", file=sys.stderr)
 
-        b = Bancada(cli, tamanhos)
+        b = Bancada(cli, tamanhos, cli_antes)
         for _, comando, tipo in medidas:
             if comando == "descompactar":
                 b.descompactar(tipo)
@@ -1062,9 +1110,15 @@ def nota_de(p, pares):
     def x(v):
         return "-" if v is None else f"{v:.2f}x"
 
+    def faixa(cpu):
+        lista = razoes(prog, p, cpu)
+        return f" [{min(lista):.2f}-{max(lista):.2f}]" if len(lista) > 1 else ""
+
     if p.nome.startswith("practical floor"):
-        return (f"{x(razao(prog, p))} its time, {x(razao(prog, p, cpu=True))} its CPU "
-                f"(ratio to the practical floor)")
+        return (f"{x(razao(prog, p))}{faixa(False)} its time, {x(razao(prog, p, cpu=True))}"
+                f"{faixa(True)} its CPU (ratio to the practical floor; the rounds' range)")
+    if p.nome.startswith("drelvano-cli before"):
+        return f"{x(razao(prog, p))} its time, {x(razao(prog, p, cpu=True))} its CPU (ratio to the build before)"
     if p.nome.startswith("dd: read"):
         return "with the next, reading and writing alone"
     if p.nome.startswith("dd: write"):
@@ -1147,6 +1201,10 @@ def relatorio(b, maquina, tipo_build, carga_inicio, rapido):
         linhas_meta.append((f"goal_{comando}{sufixo}_ratio_practical_floor",
                             f"{comando}, to the practical floor, {medida}",
                             pior([(comando, t) for t in TIPOS], indice, True), meta, True))
+    if b.cli_antes:
+        linhas_meta.append(("goal_criptografar_ratio_before",
+                            "criptografar, to the build before (--antes), wall",
+                            pior([("criptografar", t) for t in TIPOS], 4, True), META_ANTES, True))
     esp = r.get("memoria")
     v = "not_measured" if esp is None else (None if None in esp else max(esp))
     linhas_meta.append(("goal_peak_kib_spread",
