@@ -1134,8 +1134,9 @@ def nota_de(p, pares):
 
 
 def relatorio(b, maquina, tipo_build, carga_inicio, rapido):
-    print(f"\n{'measure / command':36} {'median s':>9} {'min':>7} {'max':>7} {'MiB/s':>6} "
-          f"{'user s':>7} {'sys s':>7}  drelvano-cli")
+    if b.tabela:
+        print(f"\n{'measure / command':36} {'median s':>9} {'min':>7} {'max':>7} {'MiB/s':>6} "
+              f"{'user s':>7} {'sys s':>7}  drelvano-cli")
     for titulo, mib, pares in b.tabela:
         print(titulo)
         for p in pares:
