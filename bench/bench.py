@@ -1003,10 +1003,6 @@ def main():
                if not filtros or any(f == m[0] or f in m[0].split("_") for f in filtros)]
     if not medidas:
         args.error(f"--so {a.so}: nenhuma medida tem esse nome")
-    # The window's starts take long and need a window build: a quick run
-    # makes them only when asked for by name.
-    if a.rapido and "janela" not in filtros:
-        medidas = [m for m in medidas if m[1] != "janela"]
     cli_antes = None
     if a.antes:
         cli_antes = os.path.abspath(os.path.join(a.antes, "bin", "drelvano-cli"))
@@ -1091,6 +1087,7 @@ def main():
                 shutil.rmtree(pasta, ignore_errors=True)
             elif comando == "janela":
                 b.externa("janela", "início da janela até o primeiro quadro",
+                          # A quick run starts it fewer times: some seconds.
                           lambda m: m.medir(os.path.abspath(a.build), construcao_windows=windows,
                                             inicios=5 if a.rapido else 15))
             else:
@@ -1220,10 +1217,11 @@ def relatorio(b, maquina, tipo_build, carga_inicio, rapido):
             chave = f"goal_{medida}_{lesma(l['nome'])}"
             meta = l["meta"] if isinstance(l["meta"], (int, float)) else META_EXTERNA[medida]
             ok = not l["falha"]
-            linhas_meta.append((f"{chave}_ratio", f"{nome_curto}, {l['nome']}, ratio"[:52],
+            rotulo_l = l["nome"] if nome_curto in l["nome"].lower() else f"{nome_curto}, {l['nome']}"
+            linhas_meta.append((f"{chave}_ratio", f"{rotulo_l}, ratio"[:52],
                                 l["razao"] if ok else None, meta, True))
             if medida == "janela":
-                linhas_meta.append((f"{chave}_cpu_ratio", f"{nome_curto}, {l['nome']}, CPU ratio"[:52],
+                linhas_meta.append((f"{chave}_cpu_ratio", f"{rotulo_l}, CPU ratio"[:52],
                                     l["razao_cpu"] if ok else None, meta, True))
 
     print(f"\n{'figures to reach':54} {'figure':>12} {'goal':>9}  met")
