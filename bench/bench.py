@@ -1,20 +1,31 @@
 """Benchmark of drelvano-cli against the floors and peers of the same work,
 measured in the same run on the same files:
 
-- dd bs=64K: reading and writing the file and nothing else, the floor;
+- the practical floor (piso_pratico.c, built here with cc): read 64 KiB at a
+  time, add a constant, write the command's own output size 256 KiB at a
+  time from a writer thread; what a cipher command cannot go below;
+- dd bs=64K: reading and writing the file and nothing else;
 - the iconv round trip through UTF-16: a peer bound by the C library's
   converter;
 - cat to a file: shown only, the kernel may copy without reading, so it is no
   floor for a program that must look at every byte;
-- for decompression zlib-flate, pigz and Python's zlib.
+- for decompression zlib-flate, pigz and Python's zlib;
+- bench/restauro.py and bench/janela.py, when they are there: the restore of
+  many small entries and the window's start to its first frame, each against
+  its own minimal program.
 
-Every measure runs one warm-up of each command, then N rounds of all of them in
-turn, and reports the medians of the wall time. Peak memory is that of the one
-process, as /usr/bin/time reports it, never the children's accumulated
-maximum. The data is made here, deterministic, in a temporary folder that is
-removed at the end."""
+Every measure runs one warm-up of each command, then N rounds. A round runs
+the command and its floors back to back (in turn one way, then the other);
+a ratio is taken within each round and a row is judged on the median of
+those, with user and system CPU (each child's own, from wait4) beside wall
+time. Peak memory is that of the one process, as /usr/bin/time reports it,
+never the children's accumulated maximum. The load average before and after
+says whether the machine was quiet. The data is made here, deterministic, in
+a temporary folder that is removed at the end."""
 
 import argparse
+import importlib
+import importlib.util
 import os
 import random
 import re
@@ -25,6 +36,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unicodedata
 import zlib
 
 KIB = 1024
@@ -33,13 +45,39 @@ GIB = 1024 * MIB
 
 # Every signal a child can have at its default.
 SINAIS = signal.valid_signals() - {signal.SIGKILL, signal.SIGSTOP}
-RAIZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+AQUI = os.path.dirname(os.path.abspath(__file__))
+RAIZ = os.path.dirname(AQUI)
+# The measure modules beside this file come before any other of their name.
+if AQUI not in sys.path:
+    sys.path.insert(0, AQUI)
+
+# The practical floor (piso_pratico.c), built into the temporary folder.
+PISO = None
+PISO_FALTA = None
+PISO_CONSTANTE = 48   # what piso_pratico.c adds to each byte
+
+# The goals the measure modules' rows carry, for when a module gives none.
+META_EXTERNA = {"restauro": 1.2, "janela": 1.1}
+
+# What each measure module's rows hold.
+CHAVES_EXTERNAS = {
+    "restauro": ("nome", "tempo", "tempo_ref", "razao", "cpu", "cpu_ref", "razao_cpu",
+                 "meta", "falha"),
+    "janela": ("nome", "tempo", "tempo_ref", "razao", "cpu", "cpu_ref", "razao_cpu",
+               "meta", "threads", "falha"),
+}
 
 # Goals of the figures, as the issue states them.
 META_DD = {"ascii": 3.0, "pt": 4.0, "cp1252": 3.0}
 META_ICONV = 4.0
 META_INFLADOR = 1.10
 META_MEMORIA_KIB = 1024
+# Ratio to the practical floor, wall and CPU (user + system); criptografar
+# was measured from outside at 1.2 to 1.3 times it and must stay there.
+META_PISO = {"descriptografar": (1.3, 1.5), "criptografar": (1.3, None)}
+# Ratio to the build before (--antes), in the same rounds: no slower than it,
+# within what two runs of one build differ by.
+META_ANTES = 1.05
 
 TIPOS = {
     "ascii": ("ASCII lines", 65001),
@@ -187,10 +225,12 @@ def iguais(a, b, sufixo=b""):
 # ---------------------------------------------------------------- running
 
 class Execucao:
-    def __init__(self, segundos, kib, falha):
+    def __init__(self, segundos, kib, falha, usuario=0.0, sistema=0.0):
         self.segundos = segundos
         self.kib = kib          # peak resident KiB of each stage
         self.falha = falha      # None, or why it failed
+        self.usuario = usuario  # user CPU seconds of the stages, from their own wait4
+        self.sistema = sistema  # system CPU seconds, likewise
 
 
 def primeira_linha(caminho):
@@ -242,9 +282,12 @@ def pico_piso():
 def executar(etapas, entrada=None, saida=None):
     """Runs a pipeline of commands: the first reads entrada, the last writes
     saida (made anew), each stage's stderr goes to a file. Returns the wall
-    time until every stage ended and each stage's own peak memory."""
+    time until every stage ended, each stage's own peak memory and the user
+    and system CPU of the stages together (each child's own resource usage,
+    all its threads, as wait4 reports it)."""
     pids = []
     kib = []
+    usuario = sistema = 0.0
     falha = None
     leitura = None
     inicio = time.perf_counter()
@@ -285,6 +328,8 @@ def executar(etapas, entrada=None, saida=None):
             _, estado, uso = os.wait4(pid, 0)
             estados.append(os.waitstatus_to_exitcode(estado))
             kib.append(uso.ru_maxrss)
+            usuario += uso.ru_utime
+            sistema += uso.ru_stime
     segundos = time.perf_counter() - inicio
     if falha is None:
         # The stage that failed first in its own right, not one that merely
@@ -299,7 +344,7 @@ def executar(etapas, entrada=None, saida=None):
             else:
                 erro = primeira_linha(os.path.join(PASTA, f"stderr{i}"))
                 falha = f"{os.path.basename(etapas[i][0])} saiu com {rc}: {erro}"
-    return Execucao(segundos, kib, falha)
+    return Execucao(segundos, kib, falha, usuario, sistema)
 
 
 class Par:
@@ -315,10 +360,11 @@ class Par:
         self.tamanho = tamanho        # its expected size; None: not empty
         self.verificar = verificar    # a fuller check, after the warm-up
         self.falta = falta            # why it cannot run at all
-        self.tempos = []
+        self.rodadas = {}             # round -> (wall, user, system) seconds
         self.falha = None
 
-    def rodar(self, limpar, aquecimento):
+    def rodar(self, limpar, rodada):
+        """One run; rodada None is the warm-up, which is checked, not kept."""
         for c in limpar:
             if os.path.lexists(c):
                 os.unlink(c)
@@ -335,35 +381,86 @@ class Par:
                 if (self.tamanho is None and n == 0) or (self.tamanho is not None and n != self.tamanho):
                     esperado = "não vazio" if self.tamanho is None else f"{self.tamanho} bytes"
                     falha = f"saída implausível: {n} bytes, esperado {esperado}"
-        if falha is None and aquecimento and self.verificar:
+        if falha is None and rodada is None and self.verificar:
             falha = self.verificar()
         if falha:
             self.falha = falha
             print(f"\n  {self.nome}: FALHOU: {falha}", file=sys.stderr)
-        elif not aquecimento:
-            self.tempos.append(e.segundos)
+        elif rodada is not None:
+            self.rodadas[rodada] = (e.segundos, e.usuario, e.sistema)
         print(".", end="", file=sys.stderr, flush=True)
+
+    def _mediana(self, i):
+        if self.falha or not self.rodadas:
+            return None
+        return statistics.median(v[i] for v in self.rodadas.values())
+
+    @property
+    def tempos(self):
+        return [v[0] for v in self.rodadas.values()]
 
     @property
     def mediana(self):
-        return statistics.median(self.tempos) if self.tempos and not self.falha else None
+        return self._mediana(0)
+
+    @property
+    def usuario(self):
+        return self._mediana(1)
+
+    @property
+    def sistema(self):
+        return self._mediana(2)
+
+    @property
+    def cpu(self):
+        return None if self.falha or not self.rodadas else \
+            statistics.median(v[1] + v[2] for v in self.rodadas.values())
+
+
+def razoes(par, pisos, cpu=False):
+    """par's own ratio to the sum of pisos in each round that has them all."""
+    pisos = pisos if isinstance(pisos, (list, tuple)) else [pisos]
+    if par.falha or any(p is None or p.falha for p in pisos):
+        return []
+
+    def valor(p, r):
+        t, u, s = p.rodadas[r]
+        return u + s if cpu else t
+
+    lista = []
+    for r in par.rodadas:
+        if all(r in p.rodadas for p in pisos):
+            baixo = sum(valor(p, r) for p in pisos)
+            if baixo > 0:
+                lista.append(valor(par, r) / baixo)
+    return lista
+
+
+def razao(par, pisos, cpu=False):
+    """The median over the rounds of par's own ratio to pisos: each round's
+    command and floors ran back to back, so a slow spell of the machine
+    weighs on both sides of that round's ratio rather than on one command's
+    median."""
+    lista = razoes(par, pisos, cpu)
+    return statistics.median(lista) if lista else None
 
 
 def medir(titulo, pares, limpar):
-    """A warm-up of each, then the rounds, in turn, starting one further along
-    each round so that no command always follows the same one."""
+    """A warm-up of each, then the rounds. A round runs every command back to
+    back, in the list's order in even rounds and the other way in odd ones:
+    the command is first in the list and its floors right after it, so they
+    stay neighbours, and none always runs first or after the same one."""
     print(f"{titulo} ", end="", file=sys.stderr, flush=True)
     vivos = [p for p in pares if not p.falta]
     for p in pares:
         if p.falta:
             p.falha = p.falta
     for p in vivos:
-        p.rodar(limpar, True)
+        p.rodar(limpar, None)
     for r in range(RODADAS):
-        k = r % len(vivos)
-        for p in vivos[k:] + vivos[:k]:
+        for p in (vivos if r % 2 == 0 else vivos[::-1]):
             if not p.falha:
-                p.rodar(limpar, False)
+                p.rodar(limpar, r)
     for c in limpar:
         if os.path.lexists(c):
             os.unlink(c)
@@ -373,8 +470,9 @@ def medir(titulo, pares, limpar):
 # ---------------------------------------------------------------- the bench
 
 class Bancada:
-    def __init__(self, cli, tamanhos):
+    def __init__(self, cli, tamanhos, cli_antes=None):
         self.cli = cli
+        self.cli_antes = cli_antes   # the build before, to compare with
         self.grande, self.pequeno, self.linha = tamanhos
         self.arquivos = {}
         self.cifrados = {}
@@ -390,6 +488,7 @@ class Bancada:
         self.figuras = []    # (name, value)
         self.memoria = []    # (row, KiB or failure)
         self.resultados = {}  # what the goals are judged on
+        self.externas = []   # (measure, title, rows, failure) of the measure modules
 
     def base(self, pagina):
         return [self.cli, "--configuracao", self.ini[pagina]]
@@ -446,15 +545,24 @@ class Bancada:
                         else "resultado difere do da primeira execução")
             return None
 
+        tam_saida = os.path.getsize(esperado)
         pares = [
             Par("drelvano-cli", [self.base(pagina) + [comando, entrada, out]],
-                resultado=out, tamanho=os.path.getsize(esperado), verificar=verificar),
+                resultado=out, tamanho=tam_saida, verificar=verificar),
+            # Right after the command, so that each round has the two back
+            # to back.
+            Par("practical floor", [[PISO, entrada, out, str(tam_saida)]],
+                resultado=out, tamanho=tam_saida, falta=PISO_FALTA,
+                verificar=lambda: piso_confere(entrada, out)),
             Par("dd bs=64K", [["dd", "bs=64K", f"if={entrada}", f"of={out}"]],
                 resultado=out, tamanho=tam),
-            Par("iconv round trip", [["iconv", "-f", codigo, "-t", "UTF-16LE"],
-                                     ["iconv", "-f", "UTF-16LE", "-t", codigo]],
-                entrada=entrada, saida=out, resultado=out, tamanho=tam),
-            Par("cat (no floor)", [["cat", entrada]], saida=out, resultado=out, tamanho=tam),
+            # The build before on the same file: its result must be this
+            # one's, byte for byte.
+            Par("drelvano-cli before", [[self.cli_antes or "", "--configuracao", self.ini[pagina],
+                                         comando, entrada, out]],
+                resultado=out, tamanho=tam_saida,
+                verificar=lambda: None if iguais(out, esperado) else "resultado difere do desta build",
+                falta=None if self.cli_antes else "sem --antes"),
             # The input and output parts of the work apart, to tell how much
             # of a command's time its input and output sizes alone take: a
             # result larger than its input (two-byte UTF-8 from ASCII) costs
@@ -462,40 +570,68 @@ class Bancada:
             Par("dd: read the input only", [["dd", "bs=64K", f"if={entrada}", "of=/dev/null"]]),
             Par("dd: write the result size",
                 [["dd", "bs=64K", "if=/dev/zero", f"of={out}", "iflag=count_bytes",
-                  f"count={os.path.getsize(esperado)}"]],
-                resultado=out, tamanho=os.path.getsize(esperado)),
+                  f"count={tam_saida}"]],
+                resultado=out, tamanho=tam_saida),
+            Par("iconv round trip", [["iconv", "-f", codigo, "-t", "UTF-16LE"],
+                                     ["iconv", "-f", "UTF-16LE", "-t", codigo]],
+                entrada=entrada, saida=out, resultado=out, tamanho=tam),
+            Par("cat (no floor)", [["cat", entrada]], saida=out, resultado=out, tamanho=tam),
         ]
         medir(titulo, pares, [out])
         self.tabela.append((titulo, tam / MIB, pares))
-        prog, dd, ic, cat, ler, escrever = (p.mediana for p in pares)
-        self.figura(f"{chave}_s", prog, 3)
-        self.figura(f"{chave}_MiB_s", prog and os.path.getsize(entrada) / MIB / prog, 0)
-        self.figura(f"{chave}_dd_s", dd, 3)
-        self.figura(f"{chave}_iconv_s", ic, 3)
-        self.figura(f"{chave}_cat_s", cat, 3)
-        razao_dd = prog / dd if prog and dd else None
-        ganho = ic / prog if prog and ic else None
+        prog, piso, dd, antes, ler, escrever, ic, cat = pares
+        if not self.cli_antes:
+            pares.remove(antes)   # not shown: nothing to compare with
+        self.figura(f"{chave}_s", prog.mediana, 3)
+        self.figura(f"{chave}_user_s", prog.usuario, 3)
+        self.figura(f"{chave}_sys_s", prog.sistema, 3)
+        self.figura(f"{chave}_MiB_s", prog.mediana and tam / MIB / prog.mediana, 0)
+        self.figura(f"{chave}_practical_floor_s", piso.mediana, 3)
+        self.figura(f"{chave}_practical_floor_cpu_s", piso.cpu, 3)
+        self.figura(f"{chave}_dd_s", dd.mediana, 3)
+        self.figura(f"{chave}_iconv_s", ic.mediana, 3)
+        self.figura(f"{chave}_cat_s", cat.mediana, 3)
+        razao_dd = razao(prog, dd)
+        ganho = razao(ic, prog)
+        razao_piso = razao(prog, piso)
+        razao_piso_cpu = razao(prog, piso, cpu=True)
         self.figura(f"{chave}_ratio_dd", razao_dd, 2)
         self.meta(f"{chave}_ratio_dd", razao_dd, lambda v: v <= META_DD[tipo])
+        meta_tempo, meta_cpu = META_PISO[comando]
+        self.figura(f"{chave}_ratio_practical_floor", razao_piso, 2)
+        self.meta(f"{chave}_ratio_practical_floor", razao_piso, lambda v: v <= meta_tempo)
+        self.figura(f"{chave}_cpu_ratio_practical_floor", razao_piso_cpu, 2)
+        if meta_cpu is not None:
+            self.meta(f"{chave}_cpu_ratio_practical_floor", razao_piso_cpu, lambda v: v <= meta_cpu)
         self.figura(f"{comando}_{tipo}_speedup_iconv", ganho, 2)
         self.meta(f"{comando}_{tipo}_speedup_iconv", ganho, lambda v: v >= META_ICONV)
-        self.figura(f"{chave}_ratio_cat_no_floor", prog / cat if prog and cat else None, 2)
-        es = ler + escrever if ler and escrever else None
+        self.figura(f"{chave}_ratio_cat_no_floor", razao(prog, cat), 2)
+        es = ler.mediana + escrever.mediana if ler.mediana and escrever.mediana else None
         self.figura(f"{chave}_io_floor_s", es, 3)
-        self.figura(f"{chave}_ratio_io_floor", prog / es if prog and es else None, 2)
-        self.resultados[(comando, tipo)] = (razao_dd, ganho)
+        self.figura(f"{chave}_ratio_io_floor", razao(prog, [ler, escrever]), 2)
+        razao_antes = razao(prog, antes) if self.cli_antes else "not_measured"
+        if self.cli_antes:
+            self.figura(f"{chave}_before_s", antes.mediana, 3)
+            self.figura(f"{chave}_ratio_before", razao_antes, 2)
+            if comando == "criptografar":
+                self.meta(f"{chave}_ratio_before", razao_antes, lambda v: v <= META_ANTES)
+        self.resultados[(comando, tipo)] = (razao_dd, ganho, razao_piso, razao_piso_cpu, razao_antes)
 
     def falhar_cifra(self, comando, tipo, chave, titulo, falha):
         print(f"{titulo}: FALHOU: {falha}", file=sys.stderr)
         p = Par("drelvano-cli", [])
         p.falha = falha
         self.tabela.append((titulo, 0, [p]))
-        for sufixo in ("_s", "_ratio_dd"):
+        for sufixo in ("_s", "_ratio_dd", "_ratio_practical_floor", "_cpu_ratio_practical_floor"):
             self.figura(chave + sufixo, None)
         self.meta(f"{chave}_ratio_dd", None, None)
+        self.meta(f"{chave}_ratio_practical_floor", None, None)
+        if META_PISO[comando][1] is not None:
+            self.meta(f"{chave}_cpu_ratio_practical_floor", None, None)
         self.figura(f"{comando}_{tipo}_speedup_iconv", None)
         self.meta(f"{comando}_{tipo}_speedup_iconv", None, None)
-        self.resultados[(comando, tipo)] = (None, None)
+        self.resultados[(comando, tipo)] = (None, None, None, None,
+                                            None if self.cli_antes else "not_measured")
 
     # -- descompactar
 
@@ -542,19 +678,22 @@ class Bancada:
         ]
         medir(titulo, pares, [out, restaurado])
         self.tabela.append((titulo, tam / MIB, pares))
-        prog = pares[0].mediana
-        outros = [(p.mediana, p.nome) for p in pares[1:] if p.mediana]
-        self.figura(f"{chave}_s", prog, 3)
+        prog = pares[0]
+        outros = [(p.mediana, i) for i, p in enumerate(pares) if i > 0 and p.mediana]
+        self.figura(f"{chave}_s", prog.mediana, 3)
+        self.figura(f"{chave}_user_s", prog.usuario, 3)
+        self.figura(f"{chave}_sys_s", prog.sistema, 3)
         for p in pares[1:]:
             self.figura(f"{chave}_{re.sub(r'[^a-z]+', '_', p.nome.split()[0].lower())}_s", p.mediana, 3)
-        razao = None
-        if prog and outros:
-            t, nome = min(outros)
-            razao = prog / t
-            self.figuras.append((f"{chave}_fastest_other", nome.split()[0]))
-        self.figura(f"{chave}_ratio_fastest_other", razao, 2)
-        self.meta(f"{chave}_ratio_fastest_other", razao, lambda v: v <= META_INFLADOR)
-        self.resultados[("descompactar", tipo)] = razao
+        r = None
+        if prog.mediana and outros:
+            # The fastest by its median; the ratio, that of each round.
+            rapido = pares[min(outros)[1]]
+            r = razao(prog, rapido)
+            self.figuras.append((f"{chave}_fastest_other", rapido.nome.split()[0]))
+        self.figura(f"{chave}_ratio_fastest_other", r, 2)
+        self.meta(f"{chave}_ratio_fastest_other", r, lambda v: v <= META_INFLADOR)
+        self.resultados[("descompactar", tipo)] = r
 
     # -- peak memory
 
@@ -641,6 +780,60 @@ class Bancada:
             espalhamentos.append(esp)
         self.resultados["memoria"] = espalhamentos
 
+    # -- measures written beside this file (bench/restauro.py, bench/janela.py)
+
+    def externa(self, medida, titulo, chamar):
+        """Runs a measure module's medir and keeps its rows; a module that is
+        missing, that raises or that returns something else is reported as
+        such, with no row taken as met."""
+        print(f"{titulo} ", end="", file=sys.stderr, flush=True)
+        linhas, falha = [], None
+        try:
+            spec = importlib.util.find_spec(medida)
+        except (ImportError, ValueError) as e:
+            spec, falha = None, f"bench/{medida}.py: {e}"
+        if spec is None:
+            falha = falha or f"bench/{medida}.py não existe"
+        else:
+            try:
+                modulo = importlib.import_module(medida)
+                linhas = chamar(modulo)
+                if not isinstance(linhas, list) or not all(isinstance(l, dict) for l in linhas):
+                    falha, linhas = f"{medida}.medir não devolveu uma lista de linhas", []
+                elif not linhas:
+                    falha = f"{medida}.medir não devolveu linha nenhuma"
+            except Exception as e:  # a module's fault is a failed measure, not the bench's
+                falha = f"{medida}.medir falhou: {type(e).__name__}: {e}"
+                linhas = []
+        limpas = []
+        for l in linhas:
+            l = dict(l)
+            l.setdefault("nome", "(sem nome)")
+            faltam = [c for c in CHAVES_EXTERNAS[medida] if c not in l]
+            if faltam and not l.get("falha"):
+                l["falha"] = f"linha sem {', '.join(faltam)}"
+            for c in CHAVES_EXTERNAS[medida]:
+                l.setdefault(c, None)
+            if not l["falha"] and any(not isinstance(l[c], (int, float)) for c in ("razao", "meta")):
+                l["falha"] = "linha sem razão ou meta numérica"
+            limpas.append(l)
+        if falha:
+            print(f"\n  FALHOU: {falha}", end="", file=sys.stderr)
+        print(file=sys.stderr)
+        self.externas.append((medida, titulo, limpas, falha))
+        for l in limpas:
+            chave = f"{medida}_{lesma(l['nome'])}"
+            for campo, sufixo in (("tempo", "_s"), ("tempo_ref", "_ref_s"), ("razao", "_ratio"),
+                                  ("cpu", "_cpu_s"), ("cpu_ref", "_cpu_ref_s"),
+                                  ("razao_cpu", "_cpu_ratio")):
+                v = l[campo]
+                self.figura(chave + sufixo, None if l["falha"] else (v if isinstance(v, (int, float)) else None),
+                            2 if "ratio" in sufixo else 3)
+            if isinstance(l.get("threads"), dict) and not l["falha"]:
+                for nome_t, seg in sorted(l["threads"].items()):
+                    if isinstance(seg, (int, float)):
+                        self.figura(f"{chave}_thread_{lesma(str(nome_t))}_cpu_s", seg, 3)
+
     # -- figures
 
     def figura(self, nome, valor, casas=2):
@@ -654,6 +847,44 @@ class Bancada:
 
     def meta(self, nome, valor, cumpre):
         self.figuras.append((f"{nome}_meets_goal", "yes" if valor is not None and cumpre(valor) else "no"))
+
+
+# Above this 1-minute load average per core, a run is called noisy.
+CARGA_RUIDOSA = 0.5
+
+
+def ocupada(carga):
+    return carga[0] > CARGA_RUIDOSA * (os.cpu_count() or 1)
+
+
+def lesma(texto):
+    """texto as a figure's name: ASCII letters, digits and underscores."""
+    texto = unicodedata.normalize("NFKD", texto).encode("ascii", "ignore").decode().lower()
+    return re.sub(r"[^a-z0-9]+", "_", texto).strip("_") or "x"
+
+
+def piso_confere(entrada, saida):
+    """Whether the practical floor's result begins with its input's bytes
+    plus its constant, so that it is seen to have done its one pass."""
+    with open(entrada, "rb") as e, open(saida, "rb") as s:
+        feito = s.read(4 * KIB)
+        esperado = bytes((b + PISO_CONSTANTE) & 0xFF for b in e.read(len(feito)))
+    return None if feito == esperado else "o piso prático não somou a constante à entrada"
+
+
+def construir_piso(pasta):
+    """Builds the practical floor into pasta; its path and why it is missing."""
+    fonte = os.path.join(AQUI, "piso_pratico.c")
+    destino = os.path.join(pasta, "piso_pratico")
+    cc = shutil.which("cc") or shutil.which("gcc") or shutil.which("clang")
+    if cc is None:
+        return destino, "sem compilador de C (cc) para o piso prático"
+    r = subprocess.run([cc, "-std=c11", "-O3", "-pthread", "-o", destino, fonte],
+                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    if r.returncode != 0:
+        erro = r.stdout.decode(errors="replace").strip().splitlines()
+        return destino, f"o piso prático não compilou: {erro[0] if erro else r.returncode}"
+    return destino, None
 
 
 def ler_build_type(build):
@@ -697,21 +928,43 @@ def versao(argv):
         return "não instalado"
 
 
-def commit():
+def fonte_da_build(build):
+    """The source folder a CMake build was made from."""
     try:
-        r = subprocess.run(["git", "-C", RAIZ, "describe", "--always", "--dirty"],
+        with open(os.path.join(build, "CMakeCache.txt")) as f:
+            for linha in f:
+                if linha.startswith("CMAKE_HOME_DIRECTORY:"):
+                    return linha.split("=", 1)[1].strip()
+    except OSError:
+        pass
+    return build
+
+
+def commit(raiz=RAIZ):
+    try:
+        r = subprocess.run(["git", "-C", raiz, "describe", "--always", "--dirty"],
                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         return r.stdout.decode().strip() or "?"
     except OSError:
         return "?"
 
 
+def cumpre_externa(medida, l):
+    if l["falha"] or not isinstance(l["razao"], (int, float)):
+        return False
+    if l["razao"] > l["meta"]:
+        return False
+    if medida == "janela":
+        return isinstance(l["razao_cpu"], (int, float)) and l["razao_cpu"] <= l["meta"]
+    return True
+
+
 def fmt(valor, casas=3):
-    return "-" if valor is None else f"{valor:.{casas}f}"
+    return f"{valor:.{casas}f}" if isinstance(valor, (int, float)) else "-"
 
 
 def main():
-    global PASTA, RODADAS, TEMPO
+    global PASTA, RODADAS, TEMPO, PISO, PISO_FALTA
     args = argparse.ArgumentParser(
         prog="bench/run",
         description="Measures drelvano-cli beside dd, iconv, cat and other inflaters.")
@@ -723,7 +976,14 @@ def main():
                       help="small data (20 MiB texts, 2 MiB file, 64 MiB line), to try the script")
     args.add_argument("--so", metavar="NOME[,NOME...]",
                       help="only the measures whose name holds one of these: criptografar, "
-                           "descriptografar, descompactar, ascii, pt, cp1252, memoria")
+                           "descriptografar, descompactar, ascii, pt, cp1252, memoria, "
+                           "restauro, janela")
+    args.add_argument("--antes", metavar="DIR",
+                      help="a build from before, timed in the same rounds: its results must be "
+                           "this build's, byte for byte, and criptografar no slower")
+    args.add_argument("--windows", metavar="DIR", default=os.path.join(RAIZ, "build-windows"),
+                      help="the Windows build, used when it is there "
+                           "(default: the repository's build-windows/)")
     a = args.parse_args()
     if a.rodadas < 1:
         args.error("--rodadas precisa ser ao menos 1")
@@ -737,31 +997,49 @@ def main():
 
     medidas = [(f"{c}_{t}", c, t) for t in TIPOS for c in ("criptografar", "descriptografar")]
     medidas += [(f"descompactar_{t}", "descompactar", t) for t in ("ascii", "pt")]
-    medidas += [("memoria", "memoria", None)]
+    medidas += [("memoria", "memoria", None), ("restauro", "restauro", None),
+                ("janela", "janela", None)]
     medidas = [m for m in medidas
                if not filtros or any(f == m[0] or f in m[0].split("_") for f in filtros)]
     if not medidas:
         args.error(f"--so {a.so}: nenhuma medida tem esse nome")
+    cli_antes = None
+    if a.antes:
+        cli_antes = os.path.abspath(os.path.join(a.antes, "bin", "drelvano-cli"))
+        if not os.access(cli_antes, os.X_OK):
+            sys.exit(f"{cli_antes} não existe: compile a build de antes")
+    windows = os.path.abspath(a.windows) if os.path.isdir(a.windows) else None
+    cli_windows = None
+    if windows:
+        exe = os.path.join(windows, "bin", "drelvano-cli.exe")
+        cli_windows = exe if os.path.isfile(exe) else None
 
     tipo_build = ler_build_type(a.build)
     carga_inicio = os.getloadavg()
+    if ocupada(carga_inicio):
+        print(f"aviso: a máquina está ocupada (carga {carga_inicio[0]:.2f} em {os.cpu_count()} "
+              f"núcleos): os tempos vão variar", file=sys.stderr)
     maquina = [
         ("build", f"{os.path.abspath(a.build)}, CMAKE_BUILD_TYPE {tipo_build}"),
         ("commit", commit()),
         ("drelvano-cli", versao([cli, "--version"])),
+        ("build before", f"{cli_antes}, commit {commit(fonte_da_build(os.path.abspath(a.antes)))}"
+                         if cli_antes else "none (--antes)"),
         ("processor", processador()),
         ("cores", str(os.cpu_count())),
         ("kernel", f"{os.uname().sysname} {os.uname().release} {os.uname().machine}"),
         ("memory available", f"{(memoria_disponivel() or 0) / GIB:.1f} GiB"),
-        ("load average", " ".join(f"{x:.2f}" for x in carga_inicio)),
+        ("load average", " ".join(f"{x:.2f}" for x in carga_inicio) + " (1, 5, 15 min)"),
+        ("windows build", windows or f"none ({os.path.abspath(a.windows)} is not there)"),
+        ("cc", versao([shutil.which("cc") or "cc", "--version"]) + " (the practical floor)"),
         ("dd", versao(["dd", "--version"])),
         ("cat", versao(["cat", "--version"])),
         ("iconv", versao(["iconv", "--version"])),
         ("zlib-flate", versao(["qpdf", "--version"]) + " (qpdf)"),
         ("pigz", versao(["pigz", "--version"])),
         ("python zlib", f"Python {sys.version.split()[0]}, zlib {zlib.ZLIB_RUNTIME_VERSION}"),
-        ("rounds", f"{RODADAS} after one warm-up, medians of wall time"
-                   + (" (--rapido: small data)" if a.rapido else "")),
+        ("rounds", f"{RODADAS} after one warm-up; a row's ratio is the median of its "
+                   f"rounds' own ratios" + (" (--rapido: small data)" if a.rapido else "")),
     ]
     print("Drelvano benchmark")
     for nome, valor in maquina:
@@ -789,12 +1067,29 @@ def main():
                       f"cresce com a linha pode ficar sem ela na linha de {rotulo(linha)}",
                       file=sys.stderr)
 
-        b = Bancada(cli, tamanhos)
+        if any(m[1] in ("criptografar", "descriptografar") for m in medidas):
+            PISO, PISO_FALTA = construir_piso(PASTA)
+            if PISO_FALTA:
+                print(f"aviso: {PISO_FALTA}", file=sys.stderr)
+
+        b = Bancada(cli, tamanhos, cli_antes)
         for _, comando, tipo in medidas:
             if comando == "descompactar":
                 b.descompactar(tipo)
             elif comando == "memoria":
                 b.memoria_de()
+            elif comando == "restauro":
+                pasta = os.path.join(PASTA, "restauro")
+                os.makedirs(pasta, exist_ok=True)
+                b.externa("restauro", "restauro de entradas pequenas",
+                          lambda m: m.medir(cli, pasta, RODADAS, cli_windows=cli_windows,
+                                            rapido=a.rapido))
+                shutil.rmtree(pasta, ignore_errors=True)
+            elif comando == "janela":
+                b.externa("janela", "início da janela até o primeiro quadro",
+                          # A quick run starts it fewer times: some seconds.
+                          lambda m: m.medir(os.path.abspath(a.build), construcao_windows=windows,
+                                            inicios=5 if a.rapido else 15))
             else:
                 b.cifra(comando, tipo)
         relatorio(b, maquina, tipo_build, carga_inicio, a.rapido)
@@ -802,32 +1097,69 @@ def main():
         shutil.rmtree(PASTA, ignore_errors=True)
 
 
+def nota_de(p, pares):
+    """What a peer's line says of drelvano-cli: the medians of the rounds' own
+    ratios, wall and CPU."""
+    prog = pares[0]
+    if p is prog or not prog.mediana:
+        return ""
+
+    def x(v):
+        return "-" if v is None else f"{v:.2f}x"
+
+    def faixa(cpu):
+        lista = razoes(prog, p, cpu)
+        return f" [{min(lista):.2f}-{max(lista):.2f}]" if len(lista) > 1 else ""
+
+    if p.nome.startswith("practical floor"):
+        return (f"{x(razao(prog, p))}{faixa(False)} its time, {x(razao(prog, p, cpu=True))}"
+                f"{faixa(True)} its CPU (ratio to the practical floor; the rounds' range)")
+    if p.nome.startswith("drelvano-cli before"):
+        return f"{x(razao(prog, p))} its time, {x(razao(prog, p, cpu=True))} its CPU (ratio to the build before)"
+    if p.nome.startswith("dd: read"):
+        return "with the next, reading and writing alone"
+    if p.nome.startswith("dd: write"):
+        ler = pares[pares.index(p) - 1]
+        return f"{x(razao(prog, [ler, p]))} the two (ratio to the I/O floor)"
+    if p.nome.startswith("dd"):
+        return f"{x(razao(prog, p))} its time, {x(razao(prog, p, cpu=True))} its CPU (ratio to dd)"
+    if p.nome.startswith("iconv"):
+        return f"{x(razao(p, prog))} as fast (speed-up over iconv)"
+    if p.nome.startswith("cat"):
+        return f"{x(razao(prog, p))} its time (no floor: may copy without reading)"
+    return f"{x(razao(prog, p))} its time"
+
+
 def relatorio(b, maquina, tipo_build, carga_inicio, rapido):
-    print(f"\n{'measure / command':36} {'median s':>9} {'min':>7} {'max':>7} {'MiB/s':>6}  drelvano-cli")
+    if b.tabela:
+        print(f"\n{'measure / command':36} {'median s':>9} {'min':>7} {'max':>7} {'MiB/s':>6} "
+              f"{'user s':>7} {'sys s':>7}  drelvano-cli")
     for titulo, mib, pares in b.tabela:
         print(titulo)
-        prog = pares[0].mediana
         for p in pares:
             if p.falha:
                 print(f"  {p.nome:34} FAILED: {p.falha}")
                 continue
             t = p.mediana
-            nota = ""
-            if p is not pares[0] and prog:
-                if p.nome.startswith("dd: read"):
-                    nota = "with the next, reading and writing alone"
-                elif p.nome.startswith("dd: write"):
-                    es = pares[pares.index(p) - 1].mediana
-                    nota = f"{prog / (t + es):.2f}x the two (ratio to the I/O floor)" if es else ""
-                elif p.nome.startswith("dd"):
-                    nota = f"{prog / t:.2f}x its time (ratio to dd)"
-                elif p.nome.startswith("iconv"):
-                    nota = f"{t / prog:.2f}x as fast (speed-up over iconv)"
-                elif p.nome.startswith("cat"):
-                    nota = f"{prog / t:.2f}x its time (no floor: may copy without reading)"
-                else:
-                    nota = f"{prog / t:.2f}x its time"
-            print(f"  {p.nome:34} {t:9.3f} {min(p.tempos):7.3f} {max(p.tempos):7.3f} {mib / t:6.0f}  {nota}")
+            print(f"  {p.nome:34} {t:9.3f} {min(p.tempos):7.3f} {max(p.tempos):7.3f} "
+                  f"{mib / t if t else 0:6.0f} {p.usuario:7.3f} {p.sistema:7.3f}  {nota_de(p, pares)}")
+
+    for medida, titulo, linhas, falha in b.externas:
+        print(f"\n{titulo:36} {'s':>9} {'ref s':>9} {'ratio':>6} {'CPU s':>8} {'ref CPU':>8} "
+              f"{'ratio':>6} {'goal':>5}  met")
+        if falha:
+            print(f"  FAILED: {falha}")
+        for l in linhas:
+            if l["falha"]:
+                print(f"  {l['nome']:34} FAILED: {l['falha']}")
+                continue
+            print(f"  {l['nome']:34} {fmt(l['tempo']):>9} {fmt(l['tempo_ref']):>9} "
+                  f"{fmt(l['razao'], 2):>6} {fmt(l['cpu']):>8} {fmt(l['cpu_ref']):>8} "
+                  f"{fmt(l['razao_cpu'], 2):>6} {l['meta']:5g}  {'yes' if cumpre_externa(medida, l) else 'no'}")
+            if isinstance(l.get("threads"), dict) and l["threads"]:
+                fios = ", ".join(f"{n} {fmt(v)} s" for n, v in sorted(l["threads"].items(),
+                                                                     key=lambda kv: -(kv[1] or 0)))
+                print(f"    CPU per thread: {fios}")
 
     if b.memoria:
         print(f"\n{'peak resident memory, one process':58} {'KiB':>9}")
@@ -860,10 +1192,37 @@ def relatorio(b, maquina, tipo_build, carga_inicio, rapido):
     v = "not_measured" if not dz else (None if None in dz else ("partial" if len(dz) < 2 else max(dz)))
     linhas_meta.append(("goal_descompactar_ratio_fastest_other",
                         "descompactar, ratio to the fastest other inflater", v, META_INFLADOR, True))
+    for comando, indice, medida in (("descriptografar", 2, "wall"), ("descriptografar", 3, "CPU"),
+                                    ("criptografar", 2, "wall")):
+        meta = META_PISO[comando][0 if medida == "wall" else 1]
+        sufixo = "" if medida == "wall" else "_cpu"
+        linhas_meta.append((f"goal_{comando}{sufixo}_ratio_practical_floor",
+                            f"{comando}, to the practical floor, {medida}",
+                            pior([(comando, t) for t in TIPOS], indice, True), meta, True))
+    if b.cli_antes:
+        linhas_meta.append(("goal_criptografar_ratio_before",
+                            "criptografar, to the build before (--antes), wall",
+                            pior([("criptografar", t) for t in TIPOS], 4, True), META_ANTES, True))
     esp = r.get("memoria")
     v = "not_measured" if esp is None else (None if None in esp else max(esp))
     linhas_meta.append(("goal_peak_kib_spread",
                         "peak memory spread, files and the line (KiB)", v, META_MEMORIA_KIB, True))
+    for medida, titulo, linhas, falha in b.externas:
+        nome_curto = {"restauro": "restore", "janela": "window start"}[medida]
+        if falha and not linhas:
+            linhas_meta.append((f"goal_{medida}", f"{nome_curto}, every row (see above)",
+                                "missing" if "não existe" in falha else None,
+                                META_EXTERNA[medida], True))
+        for l in linhas:
+            chave = f"goal_{medida}_{lesma(l['nome'])}"
+            meta = l["meta"] if isinstance(l["meta"], (int, float)) else META_EXTERNA[medida]
+            ok = not l["falha"]
+            rotulo_l = l["nome"] if nome_curto in l["nome"].lower() else f"{nome_curto}, {l['nome']}"
+            linhas_meta.append((f"{chave}_ratio", f"{rotulo_l}, ratio"[:52],
+                                l["razao"] if ok else None, meta, True))
+            if medida == "janela":
+                linhas_meta.append((f"{chave}_cpu_ratio", f"{rotulo_l}, CPU ratio"[:52],
+                                    l["razao_cpu"] if ok else None, meta, True))
 
     print(f"\n{'figures to reach':54} {'figure':>12} {'goal':>9}  met")
     cumpridas = medidas_feitas = 0
@@ -885,6 +1244,16 @@ def relatorio(b, maquina, tipo_build, carga_inicio, rapido):
     b.figuras.append(("goals_met", f"{cumpridas}/{medidas_feitas}"))
 
     carga_fim = os.getloadavg()
+    nucleos = os.cpu_count() or 1
+    print(f"\nmachine load: 1-min load average {carga_inicio[0]:.2f} at the start, "
+          f"{carga_fim[0]:.2f} at the end, {nucleos} cores "
+          f"({carga_inicio[0] / nucleos:.2f} and {carga_fim[0] / nucleos:.2f} per core)")
+    if ocupada(carga_inicio) or ocupada(carga_fim):
+        aviso = (f"!!! the machine was busy (above {CARGA_RUIDOSA:g} per core at "
+                 f"{'both ends' if ocupada(carga_inicio) and ocupada(carga_fim) else ('the start' if ocupada(carga_inicio) else 'the end')}"
+                 f"): a noisy run, its figures swing !!!")
+        print(aviso)
+        print(aviso, file=sys.stderr)
     liberado = tipo_build in ("Release", "RelWithDebInfo")
     if not liberado:
         print(f"\n!!! build type {tipo_build}: not a release build, these figures do not count !!!")
@@ -900,6 +1269,7 @@ def relatorio(b, maquina, tipo_build, carga_inicio, rapido):
         ("rounds", str(RODADAS)),
         ("load_avg_1min_start", f"{carga_inicio[0]:.2f}"),
         ("load_avg_1min_end", f"{carga_fim[0]:.2f}"),
+        ("load_busy", "yes" if ocupada(carga_inicio) or ocupada(carga_fim) else "no"),
     ]
     for nome, valor in fixas + b.figuras:
         print(f"{nome}: {valor}")
