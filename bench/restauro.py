@@ -204,7 +204,9 @@ def medir(cli, pasta_tmp, rodadas, cli_windows=None, rapido=False):
                     # One warm server for every run; it stays if one was already up.
                     servidor = subprocess.Popen([WINESERVER, "-p"], env=alvo.ambiente, stdin=subprocess.DEVNULL,
                                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            for n in tamanhos:
+            # Under Wine 10,000 entries take a minute or more a run, the loop's
+            # too: Wine's own lookups grow faster than the entries. 1,000 there.
+            for n in tamanhos if sistema == "Linux" else tamanhos[:1]:
                 nome = f"descompactar, {n} entries ({sistema})"
                 if falta:
                     linhas.append({"nome": nome, "tempo": None, "tempo_ref": None, "razao": None, "cpu": None,
