@@ -30,7 +30,9 @@ struct LeituraAdiante::Estado {
   std::condition_variable mudou;
   // A ring: from `primeira` on, `prontas` buffers read and waiting in the
   // file's order; the others are the thread's to fill, the next one right
-  // after them.
+  // after them. Once every one is read the thread waits until all are
+  // taken, then reads them all again: one wake for the ring, not one for
+  // each buffer, which costs more than the read it saves.
   std::vector<Vaga> vagas;
   std::size_t primeira = 0;
   std::size_t prontas = 0;
@@ -42,7 +44,7 @@ struct LeituraAdiante::Estado {
   void Ler() {
     std::unique_lock trava(mutex);
     while (!acabou) {
-      mudou.wait(trava, [&] { return parar || prontas < vagas.size(); });
+      if (prontas == vagas.size()) mudou.wait(trava, [&] { return parar || prontas == 0; });
       if (parar) return;
       Vaga& vaga = vagas[(primeira + prontas) % vagas.size()];
       char* const destino = vaga.buffer.get();
@@ -100,10 +102,10 @@ std::size_t LeituraAdiante::Trocar(std::unique_ptr<char[]>& buffer) {
   std::swap(buffer, vaga.buffer);
   const std::size_t bytes = vaga.bytes;
   e.primeira = (e.primeira + 1) % e.vagas.size();
-  // The thread waits only when every buffer was waiting: tell it then.
-  const bool cheio = e.prontas-- == e.vagas.size();
+  // The thread may wait for the last one taken: tell it then.
+  const bool vazio = --e.prontas == 0;
   trava.unlock();
-  if (cheio) e.mudou.notify_all();
+  if (vazio) e.mudou.notify_all();
   return bytes;
 }
 

@@ -17,7 +17,7 @@ namespace drelvano {
 class LeituraAdiante {
  public:
   // Buffers read ahead of the one in use, unless asked otherwise.
-  static constexpr std::size_t kAdiante = 2;
+  static constexpr std::size_t kAdiante = 4;
 
   // Reads `fd` from where it stands, `tamanho` bytes a read, into at most
   // `adiante` buffers of its own ahead of the caller's.

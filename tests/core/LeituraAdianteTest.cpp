@@ -43,10 +43,11 @@ constexpr std::size_t kBuffer = 64 * 1024;
 constexpr int kErroDoDispositivo = 1117;
 const std::u16string kChave = u"4062950731840627";
 
-// The bytes of a buffer the reading thread may read while the reader works
-// on the second one (the first is read without the thread): its last read
-// ahead starts there.
-constexpr std::int64_t kUltimaLidaAdiante = static_cast<std::int64_t>((1 + LeituraAdiante::kAdiante) * kBuffer);
+// Where the last read starts that the reading thread makes for certain
+// while the reader works on the second buffer (the first is read without
+// the thread): the thread fills every buffer of its own, the second one
+// among them or not yet.
+constexpr std::int64_t kUltimaLidaAdiante = static_cast<std::int64_t>(LeituraAdiante::kAdiante * kBuffer);
 
 // Reading ahead off for one scope.
 struct SemLeituraAdiante {
