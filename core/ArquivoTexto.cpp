@@ -2,6 +2,7 @@
 
 #include "CodigosDeES.h"
 #include "EscritaAdiante.h"
+#include "LeituraAdiante.h"
 #include "PaginaDeCodigo.h"
 #include "RegrasDeLinha.h"
 #include "vetores/Nucleos.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
 
 namespace drelvano {
@@ -88,6 +90,11 @@ struct Canal {
 
 class ArquivoTexto::Leitura {
  public:
+  Leitura() = default;
+  Leitura(const Leitura&) = delete;
+  Leitura& operator=(const Leitura&) = delete;
+  ~Leitura() { adiante.reset(); }  // before the file closes
+
   void Abrir(const AmbienteDeTexto& ambiente, std::u16string_view caminho);
   void Fechar();
 
@@ -104,6 +111,8 @@ class ArquivoTexto::Leitura {
  private:
   // Reads the next buffer; false at the end of the file.
   bool Encher();
+  // The next buffer's bytes, from the file or from the reading thread.
+  std::size_t LerBuffer();
   // The text of the next piece of a line, at most `maximoDeBytes` of its
   // bytes; `fimDaLinha` when the piece ends the line (its end consumed).
   std::span<char16_t> LerPedaco(std::size_t maximoDeBytes, bool& fimDaLinha);
@@ -121,9 +130,12 @@ class ArquivoTexto::Leitura {
   std::size_t bytesDoBloco = 0;       // their bytes, until confirmed
   std::uint64_t bytesLidos = 0;       // taken from the file so far
   std::int64_t tamanho = -1;          // the file's size at the open, -1 for none
+  // A file on disk past its first buffer is read on a thread of its own.
+  std::unique_ptr<LeituraAdiante> adiante;
 };
 
 void ArquivoTexto::Leitura::Abrir(const AmbienteDeTexto& ambiente, std::u16string_view caminho) {
+  adiante.reset();
   auto conversor = ambiente.Pagina();
   NomeNativo nativo = CaminhoNativo(caminho);
   if (nativo.empty()) {
@@ -153,6 +165,7 @@ void ArquivoTexto::Leitura::Abrir(const AmbienteDeTexto& ambiente, std::u16strin
 }
 
 void ArquivoTexto::Leitura::Fechar() {
+  adiante.reset();
   pagina.reset();
   leitor.reset();
   canal.Fechar();
@@ -162,10 +175,34 @@ bool ArquivoTexto::Leitura::Encher() {
   posicao = quantidade = 0;
   if (fimDoArquivo) return false;
   if (canal.fd == kSemIdentificador) LancarErroES(kErroIdentificadorInvalido);
-  quantidade = LerDoDescritor(canal.fd, entrada.get(), kTamanhoDaLeitura);
+  quantidade = LerBuffer();
   bytesLidos += quantidade;
   fimDoArquivo = quantidade == 0;
   return !fimDoArquivo;
+}
+
+std::size_t ArquivoTexto::Leitura::LerBuffer() {
+  // Only a file on disk (one with a size) is read ahead: its reads always
+  // end. The first buffer is read here, so that a command that reads no
+  // further (the audit's one line) starts no thread, and a file that ends
+  // there needs none.
+  if (!adiante && tamanho >= 0 && bytesLidos > 0 && bytesLidos < static_cast<std::uint64_t>(tamanho) &&
+      LeituraAdiantePermitida()) {
+    try {
+      adiante = std::make_unique<LeituraAdiante>(canal.fd, kTamanhoDaLeitura);
+    } catch (const std::exception&) {
+      // No thread to be had: the file is read here, as it would have been.
+    }
+  }
+  if (!adiante) return LerDoDescritor(canal.fd, entrada.get(), kTamanhoDaLeitura);
+  try {
+    return adiante->Trocar(entrada);
+  } catch (...) {
+    // The thread stopped at the failure; a read after it is made here, as
+    // it would have been without the thread.
+    adiante.reset();
+    throw;
+  }
 }
 
 bool ArquivoTexto::Leitura::Fim() {
