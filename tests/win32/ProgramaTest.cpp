@@ -37,6 +37,15 @@ class Modulo {
   HMODULE h;
 };
 
+// Starts the program with nothing asked of its show state, as a plain
+// CreateProcess does.
+bool IniciarPrograma(PROCESS_INFORMATION& pi) {
+  std::wstring linha = L"\"" + Executavel() + L"\"";
+  STARTUPINFOW inicio{};
+  inicio.cb = sizeof inicio;
+  return ::CreateProcessW(nullptr, linha.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &inicio, &pi) != FALSE;
+}
+
 #pragma pack(push, 2)
 struct EntradaDoGrupo {
   BYTE largura, altura, cores, reservado;
@@ -259,11 +268,8 @@ TEST(Programa, SairFecharEAltF4TerminamComCodigo0) {
   enum class Modo { Sair, Fechar, MenuDoSistema };
   for (Modo modo : {Modo::Sair, Modo::Fechar, Modo::MenuDoSistema}) {
     SCOPED_TRACE(static_cast<int>(modo));
-    std::wstring linha = L"\"" + Executavel() + L"\"";
-    STARTUPINFOW inicio{};
-    inicio.cb = sizeof inicio;
     PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(::CreateProcessW(nullptr, linha.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &inicio, &pi));
+    ASSERT_TRUE(IniciarPrograma(pi));
     HWND janela = JanelaDoProcesso(pi.dwProcessId);
     EXPECT_NE(janela, nullptr);
     if (janela) {
@@ -284,11 +290,8 @@ TEST(Programa, SairFecharEAltF4TerminamComCodigo0) {
 // its own object (a push button, where the system's would say "client"),
 // though it begins COM and loads the accessibility libraries only then.
 TEST(Programa, LeitorDeTelaDeOutroProcesso) {
-  std::wstring linha = L"\"" + Executavel() + L"\"";
-  STARTUPINFOW inicio{};
-  inicio.cb = sizeof inicio;
   PROCESS_INFORMATION pi{};
-  ASSERT_TRUE(::CreateProcessW(nullptr, linha.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &inicio, &pi));
+  ASSERT_TRUE(IniciarPrograma(pi));
   HWND janela = JanelaDoProcesso(pi.dwProcessId);
   EXPECT_NE(janela, nullptr);
   if (janela) {
@@ -323,11 +326,8 @@ TEST(Programa, LeitorDeTelaDeOutroProcesso) {
 // closed.
 TEST(Programa, NivelDeVetoresRecusadoNoRelatorioDeErro) {
   ASSERT_TRUE(::SetEnvironmentVariableW(L"DRELVANO_VETORES", L"xyz"));
-  std::wstring linha = L"\"" + Executavel() + L"\"";
-  STARTUPINFOW inicio{};
-  inicio.cb = sizeof inicio;
   PROCESS_INFORMATION pi{};
-  const BOOL criado = ::CreateProcessW(nullptr, linha.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &inicio, &pi);
+  const bool criado = IniciarPrograma(pi);
   ::SetEnvironmentVariableW(L"DRELVANO_VETORES", nullptr);
   ASSERT_TRUE(criado);
   HWND caixa = nullptr;
