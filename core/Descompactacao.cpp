@@ -119,10 +119,17 @@ void Inflador::Comecar() {
   }
   z_ = z_stream{};
   if (const int r = inflateInit2(&z_, MAX_WBITS); r != Z_OK) LancarErroZlib(z_, r);
+  // Ready only once the buffers are there too: a failure to get them fails
+  // this entry, and the next one begins again. Never read before they are
+  // written: no filling.
+  try {
+    lidos_ = std::make_unique_for_overwrite<char[]>(kTamanhoEntrada);
+    inflados_ = std::make_unique_for_overwrite<char[]>(kPedido);
+  } catch (...) {
+    inflateEnd(&z_);
+    throw;
+  }
   pronto_ = true;
-  // Never read before they are written: no filling.
-  lidos_ = std::make_unique_for_overwrite<char[]>(kTamanhoEntrada);
-  inflados_ = std::make_unique_for_overwrite<char[]>(kPedido);
 }
 
 void Inflador::Inflar(ArquivoAberto& entrada, ArquivoAberto& saida, Lado& lado, std::int64_t& gravados) {
