@@ -791,10 +791,10 @@ class Bancada:
         print(f"{titulo} ", end="", file=sys.stderr, flush=True)
         linhas, falha = [], None
         try:
-            spec = importlib.util.find_spec(medida)
+            achado = importlib.util.find_spec(medida)
         except (ImportError, ValueError) as e:
-            spec, falha = None, f"bench/{medida}.py: {e}"
-        if spec is None:
+            achado, falha = None, f"bench/{medida}.py: {e}"
+        if achado is None:
             falha = falha or f"bench/{medida}.py não existe"
         else:
             try:

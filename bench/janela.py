@@ -32,6 +32,8 @@ import tempfile
 import time
 from pathlib import Path
 
+import pares
+
 AQUI = Path(__file__).resolve().parent
 META = 1.1
 
@@ -132,13 +134,8 @@ def _linha(nome, quadro, real, ref, ambiente, inicios):
     except (RuntimeError, OSError, subprocess.SubprocessError) as erro:
         linha["falha"] = str(erro)
         return linha
+    linha.update(pares.figuras([(r["tempo"], r["cpu"]) for r in reais], [(r["tempo"], r["cpu"]) for r in refs]))
     med = statistics.median
-    linha["tempo"] = med(r["tempo"] for r in reais)
-    linha["tempo_ref"] = med(r["tempo"] for r in refs)
-    linha["razao"] = med(a["tempo"] / b["tempo"] for a, b in zip(reais, refs))
-    linha["cpu"] = med(r["cpu"] for r in reais)
-    linha["cpu_ref"] = med(r["cpu"] for r in refs)
-    linha["razao_cpu"] = med(a["cpu"] / b["cpu"] for a, b in zip(reais, refs))
     nomes = sorted({n for r in reais for n in r["threads"]})
     linha["threads"] = {n: med(r["threads"].get(n, 0.0) for r in reais) for n in nomes}
     return linha

@@ -16,12 +16,13 @@ import argparse
 import os
 import shutil
 import signal
-import statistics
 import subprocess
 import sys
 import tempfile
 import time
 import zlib
+
+import pares
 
 META = 1.2
 AQUI = os.path.dirname(os.path.abspath(__file__))
@@ -154,13 +155,7 @@ def medir_um(nome, alvo, cmd, ref, modelo, rodadas, tmp):
     finally:
         if os.path.exists(pasta):
             shutil.rmtree(pasta)
-    (c, rf) = medidas
-    linha["tempo"] = statistics.median(p for p, _ in c)
-    linha["tempo_ref"] = statistics.median(p for p, _ in rf)
-    linha["cpu"] = statistics.median(u for _, u in c)
-    linha["cpu_ref"] = statistics.median(u for _, u in rf)
-    linha["razao"] = statistics.median(a[0] / b[0] for a, b in zip(c, rf))
-    linha["razao_cpu"] = statistics.median(a[1] / b[1] if b[1] > 0 else float("inf") for a, b in zip(c, rf))
+    linha.update(pares.figuras(*medidas))
     return linha
 
 
