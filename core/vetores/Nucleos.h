@@ -1,7 +1,7 @@
 #pragma once
 // The loops that vectors speed up, one table of them for each level of
 // vectors: the portable one in plain C++, which every build has, and on
-// x86-64 SSE2, SSSE3 and AVX2, each a unit of its own built with its own
+// x86-64 SSE2, SSSE3, AVX2 and AVX-512, each a unit of its own built with its own
 // instruction set. Every level gives the same results as the portable one;
 // the callers (Utf8, LinhasCifradas, PaginaDeCodigo, ArquivoTexto) go
 // through the table in use and hold no vector code themselves.
@@ -62,6 +62,7 @@ extern const Nucleos kPortatil;
 extern const Nucleos kSse2;
 extern const Nucleos kSsse3;
 extern const Nucleos kAvx2;
+extern const Nucleos kAvx512;
 #endif
 
 }  // namespace drelvano::vetores
