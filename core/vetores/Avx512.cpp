@@ -84,12 +84,24 @@ inline std::size_t DecodificarAteDoisBytes(const unsigned char* s, char16_t*& d)
 
 // Decodes as the SSE2 level does, sixty-four bytes at a time where they are
 // one- and two-byte sequences; the last bytes by the SSE2 loops.
+// The run of such blocks from s[i]; where it stops. The pointer written
+// stays a local of its own, in a register: the other paths take `d` by
+// reference out of line, which would keep it in memory all along.
+inline std::size_t DecodificarCorrida(const unsigned char* s, std::size_t n, std::size_t i, char16_t*& d) {
+  char16_t* o = d;
+  while (i + 65 <= n) {
+    const std::size_t tomados = DecodificarAteDoisBytes(s + i, o);
+    if (tomados == 0) break;
+    i += tomados;
+  }
+  d = o;
+  return i;
+}
+
 std::size_t DecodificarUtf8Em(const unsigned char* s, std::size_t n, std::size_t i, char16_t*& d, bool& exato) {
   while (i + 65 <= n) {
-    if (const std::size_t tomados = DecodificarAteDoisBytes(s + i, d)) {
-      i += tomados;
-      continue;
-    }
+    i = DecodificarCorrida(s, n, i, d);
+    if (i + 65 > n) break;
     if (const std::size_t tomados = DecodificarBloco(s + i, d)) {
       i += tomados;
       continue;
