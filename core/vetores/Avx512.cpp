@@ -41,63 +41,59 @@ inline __m256i Bytes(__m512i x) { return _mm512_maskz_cvtepi16_epi8(~__mmask32{0
 // ---------------------------------------------------------------------------
 // UTF-8.
 
-// Sixty-four bytes at s (sixty-five readable) made only of one- and two-byte
-// sequences, the first starting at s[0]: writes their units at d (64
-// writable) and returns the bytes taken, 63 or 64 (a sequence cut by the
-// sixty-fourth byte is left for the next block). 0: something else is
-// there, and nothing is taken.
-inline std::size_t DecodificarAteDoisBytes(const unsigned char* s, char16_t*& d) {
-  const __m512i b = Carregar(s);
-  const std::uint64_t altos = _mm512_movepi8_mask(b);
-  if (altos == 0) {
-    Guardar(d, Palavras(s));
-    Guardar(d + 32, Palavras(s + 32));
-    d += 64;
-    return 64;
-  }
-  // 80..BF continuations; C2..DF two-byte leads (C0 and C1 would be overlong).
-  const std::uint64_t mc = _mm512_cmplt_epi8_mask(b, _mm512_set1_epi8(-64));
-  const std::uint64_t m2 = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(b, _mm512_set1_epi8(static_cast<char>(0xC2))),
-                                                  _mm512_set1_epi8(0xE0 - 0xC2));
-  // Every high byte a lead or a continuation, and continuations exactly
-  // after the leads. A lead at the sixty-fourth byte is left for the next
-  // block, which also finds a continuation at its start it cannot take.
-  if ((mc | m2) != altos || mc != m2 << 1) return 0;
-  const std::uint64_t ultimoLider = m2 >> 63;
-  const std::uint64_t fica = ~mc & ~(ultimoLider << 63);
-  // The unit each lane would be if a sequence started there: the byte, or
-  // its five low bits and the next byte's six. 0x07C0 picks bits of the first.
+// Decodes from s[i] while sixty-four bytes at a time hold only one- and
+// two-byte sequences (s[i] starts one), and returns where it stopped, before
+// n - 64. Writes at d, one unit a byte taken and 64 beyond.
+//
+// Every block is taken whole, so that where the next one starts never waits
+// for what this one holds: a lead at its sixty-fourth byte gives its unit
+// with the sixty-fifth, and the next block must start with that
+// continuation, which it drops. When it does not, or the run ends there, the
+// lead's unit is taken back and the run stops at the lead.
+inline std::size_t DecodificarCorrida(const unsigned char* s, std::size_t n, std::size_t i, char16_t*& d) {
   const __m512i bitsDoLider = _mm512_set1_epi16(0x07C0);
   char16_t* o = d;
-  for (int h = 0; h < 2; ++h) {
-    const __m512i w0 = Palavras(s + 32 * h);
-    const __m512i w1 = Palavras(s + 32 * h + 1);
-    const __m512i dois = _mm512_ternarylogic_epi32(_mm512_slli_epi16(w0, 6), w1, bitsDoLider, 0xE4);
-    const auto lideres = static_cast<__mmask32>(m2 >> (32 * h));
-    const auto ficam = static_cast<__mmask32>(fica >> (32 * h));
-    Guardar(o, _mm512_maskz_compress_epi16(ficam, _mm512_mask_mov_epi16(w0, lideres, dois)));
-    o += __builtin_popcount(ficam);
+  std::uint64_t levado = 0;  // 1: this block's first byte belongs to the last block's lead
+  for (; i + 65 <= n; i += 64) {
+    const unsigned char* p = s + i;
+    const __m512i b = Carregar(p);
+    const std::uint64_t altos = _mm512_movepi8_mask(b);
+    if ((altos | levado) == 0) {
+      Guardar(o, Palavras(p));
+      Guardar(o + 32, Palavras(p + 32));
+      o += 64;
+      continue;
+    }
+    // 80..BF continuations; C2..DF two-byte leads (C0 and C1 would be overlong).
+    const std::uint64_t mc = _mm512_cmplt_epi8_mask(b, _mm512_set1_epi8(-64));
+    const std::uint64_t m2 = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(b, _mm512_set1_epi8(static_cast<char>(0xC2))),
+                                                    _mm512_set1_epi8(0xE0 - 0xC2));
+    // Every high byte a lead or a continuation, and continuations exactly
+    // after the leads.
+    if ((mc | m2) != altos || mc != (m2 << 1 | levado)) break;
+    // The unit each lane would be if a sequence started there: the byte, or
+    // its five low bits and the next byte's six. 0x07C0 picks bits of the first.
+    for (int h = 0; h < 2; ++h) {
+      const __m512i w0 = Palavras(p + 32 * h);
+      const __m512i w1 = Palavras(p + 32 * h + 1);
+      const __m512i dois = _mm512_ternarylogic_epi32(_mm512_slli_epi16(w0, 6), w1, bitsDoLider, 0xE4);
+      const auto lideres = static_cast<__mmask32>(m2 >> (32 * h));
+      const auto ficam = static_cast<__mmask32>(~mc >> (32 * h));
+      Guardar(o, _mm512_maskz_compress_epi16(ficam, _mm512_mask_mov_epi16(w0, lideres, dois)));
+      o += __builtin_popcount(ficam);
+    }
+    levado = m2 >> 63;
   }
-  d = o;
-  return 64 - ultimoLider;
-}
-
-// Decodes as the SSE2 level does, sixty-four bytes at a time where they are
-// one- and two-byte sequences; the last bytes by the SSE2 loops.
-// The run of such blocks from s[i]; where it stops. The pointer written
-// stays a local of its own, in a register: the other paths take `d` by
-// reference out of line, which would keep it in memory all along.
-inline std::size_t DecodificarCorrida(const unsigned char* s, std::size_t n, std::size_t i, char16_t*& d) {
-  char16_t* o = d;
-  while (i + 65 <= n) {
-    const std::size_t tomados = DecodificarAteDoisBytes(s + i, o);
-    if (tomados == 0) break;
-    i += tomados;
+  if (levado) {
+    --o;
+    --i;
   }
   d = o;
   return i;
 }
 
+// Decodes as the SSE2 level does, sixty-four bytes at a time where they are
+// one- and two-byte sequences; the last bytes by the SSE2 loops.
 std::size_t DecodificarUtf8Em(const unsigned char* s, std::size_t n, std::size_t i, char16_t*& d, bool& exato) {
   while (i + 65 <= n) {
     i = DecodificarCorrida(s, n, i, d);
