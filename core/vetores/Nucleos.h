@@ -21,8 +21,8 @@ struct Nucleos {
 
   // UTF-8 to UTF-16: decodes s[i..n) into d, stops at n or at a sequence
   // cut by n, and returns where it stopped. `exato` turns false at a
-  // replacement. Writes at most one unit a byte, and may write 16 units
-  // beyond what it returns, within that room.
+  // replacement. Writes at most one unit a byte, and may write beyond what
+  // it returns within that room (16 units, and 17 at AVX-512).
   std::size_t (*decodificarUtf8)(const unsigned char* s, std::size_t n, std::size_t i, char16_t*& d, bool& exato);
   // UTF-16 to UTF-8: encodes t[i..n) into d, stops at n or at a high
   // surrogate that ends the n, and returns where it stopped. Writes at most

@@ -124,12 +124,18 @@ struct Decodificado {
   bool operator==(const Decodificado&) const = default;
 };
 
+// The room a piece's caller gives (one unit a byte, and one), and a guard
+// after it that nothing may write.
 Decodificado Decodificar(const Nucleos& nucleos, std::string_view bytes, std::size_t inicio) {
-  std::vector<char16_t> saida(bytes.size() + 64);
+  constexpr char16_t kGuarda = 0xA5A5;
+  const std::size_t sala = bytes.size() - inicio + 1;
+  std::vector<char16_t> saida(sala + 64, kGuarda);
   char16_t* d = saida.data();
   bool exato = true;
   const std::size_t parou = nucleos.decodificarUtf8(reinterpret_cast<const unsigned char*>(bytes.data()),
                                                     bytes.size(), inicio, d, exato);
+  for (std::size_t k = sala; k < saida.size(); ++k)
+    if (saida[k] != kGuarda) ADD_FAILURE() << NomeDosVetores(nucleos.nivel) << " escreveu além da sala: " << k;
   return {parou, std::u16string(saida.data(), d), exato};
 }
 
@@ -141,10 +147,14 @@ struct Codificado {
 };
 
 Codificado Codificar(const Nucleos& nucleos, std::u16string_view texto, std::size_t inicio) {
-  std::vector<char> saida(3 * texto.size() + 64);
+  constexpr char kGuarda = '\x5A';
+  const std::size_t sala = 3 * (texto.size() - inicio) + 3;
+  std::vector<char> saida(sala + 64, kGuarda);
   char* d = saida.data();
   bool exato = true;
   const std::size_t parou = nucleos.codificarUtf8(texto.data(), texto.size(), inicio, d, exato);
+  for (std::size_t k = sala; k < saida.size(); ++k)
+    if (saida[k] != kGuarda) ADD_FAILURE() << NomeDosVetores(nucleos.nivel) << " escreveu além da sala: " << k;
   return {parou, std::string(saida.data(), d), exato};
 }
 
