@@ -1,7 +1,7 @@
 #pragma once
 // The loops that vectors speed up, one table of them for each level of
 // vectors: the portable one in plain C++, which every build has, and on
-// x86-64 SSE2, SSSE3 and AVX2, each a unit of its own built with its own
+// x86-64 SSE2, SSSE3, AVX2 and AVX-512, each a unit of its own built with its own
 // instruction set. Every level gives the same results as the portable one;
 // the callers (Utf8, LinhasCifradas, PaginaDeCodigo, ArquivoTexto) go
 // through the table in use and hold no vector code themselves.
@@ -21,8 +21,8 @@ struct Nucleos {
 
   // UTF-8 to UTF-16: decodes s[i..n) into d, stops at n or at a sequence
   // cut by n, and returns where it stopped. `exato` turns false at a
-  // replacement. Writes at most one unit a byte, and may write 16 units
-  // beyond what it returns, within that room.
+  // replacement. Writes at most one unit a byte, and may write beyond what
+  // it returns within that room (16 units, and 17 at AVX-512).
   std::size_t (*decodificarUtf8)(const unsigned char* s, std::size_t n, std::size_t i, char16_t*& d, bool& exato);
   // UTF-16 to UTF-8: encodes t[i..n) into d, stops at n or at a high
   // surrogate that ends the n, and returns where it stopped. Writes at most
@@ -62,6 +62,7 @@ extern const Nucleos kPortatil;
 extern const Nucleos kSse2;
 extern const Nucleos kSsse3;
 extern const Nucleos kAvx2;
+extern const Nucleos kAvx512;
 #endif
 
 }  // namespace drelvano::vetores

@@ -11,13 +11,20 @@
 namespace drelvano {
 namespace {
 
-constexpr Vetores kNiveis[] = {Vetores::Portatil, Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2};
+constexpr Vetores kNiveis[] = {Vetores::Portatil, Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2, Vetores::Avx512};
 
 Vetores Perguntar() {
 #if defined(DRELVANO_VETORES_X86)
   // Perhaps before the run-time library has looked at the processor itself:
   // hence the explicit init.
   __builtin_cpu_init();
+  // The run-time library counts AVX-512 in only where the system saves its
+  // registers too (XCR0's opmask and upper ZMM bits), as it does AVX's.
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+      __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+      __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
+      __builtin_cpu_supports("bmi2"))
+    return Vetores::Avx512;
   if (__builtin_cpu_supports("avx2")) return Vetores::Avx2;
   if (__builtin_cpu_supports("ssse3")) return Vetores::Ssse3;
   return Vetores::Sse2;
@@ -53,6 +60,7 @@ const char* NomeDosVetores(Vetores nivel) {
     case Vetores::Sse2: return "sse2";
     case Vetores::Ssse3: return "ssse3";
     case Vetores::Avx2: return "avx2";
+    case Vetores::Avx512: return "avx512";
   }
   return "?";
 }
@@ -73,7 +81,7 @@ EscolhaDosVetores EscolherVetores(const char* valor, Vetores doProcessador) {
                                  NomeDosVetores(doProcessador) + ")."};
     return {nivel, {}};
   }
-  return {doProcessador, citado + " não é um nível de vetores: use portatil, sse2, ssse3 ou avx2."};
+  return {doProcessador, citado + " não é um nível de vetores: use portatil, sse2, ssse3, avx2 ou avx512."};
 }
 
 const EscolhaDosVetores& VetoresDoAmbiente() {
@@ -99,6 +107,7 @@ const Nucleos* NucleosDe(Vetores nivel) {
     case Vetores::Sse2: return &kSse2;
     case Vetores::Ssse3: return &kSsse3;
     case Vetores::Avx2: return &kAvx2;
+    case Vetores::Avx512: return &kAvx512;
 #else
     default: break;
 #endif

@@ -1,18 +1,19 @@
 #pragma once
 // Which level of vectors the hot loops use: the portable one (plain C++,
 // what a processor that is not x86-64 runs), SSE2 (the baseline of x86-64),
-// SSSE3 or AVX2. Chosen once, the widest the processor has, unless the
-// environment variable DRELVANO_VETORES names another (portatil, sse2,
-// ssse3, avx2), for tests, the benchmark and bug reports.
+// SSSE3, AVX2 or AVX-512 (F, BW, VL, VBMI and VBMI2). Chosen once, the
+// widest the processor and the system have, unless the environment variable
+// DRELVANO_VETORES names another (portatil, sse2, ssse3, avx2, avx512), for
+// tests, the benchmark and bug reports.
 
 #include <string>
 #include <string_view>
 
 namespace drelvano {
 
-enum class Vetores { Portatil, Sse2, Ssse3, Avx2 };
+enum class Vetores { Portatil, Sse2, Ssse3, Avx2, Avx512 };
 
-// "portatil", "sse2", "ssse3", "avx2": the names DRELVANO_VETORES takes.
+// "portatil", "sse2", "ssse3", "avx2", "avx512": the names DRELVANO_VETORES takes.
 const char* NomeDosVetores(Vetores nivel);
 
 // The widest level the processor has and this build holds.

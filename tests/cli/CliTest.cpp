@@ -678,10 +678,10 @@ TEST_F(Cli, FifoNomeadoEsperaPelaOutraPonta) {
 TEST_F(Cli, NivelDeVetoresRecusado) {
   Gravar(Caminho("original.txt"), "abc\n");
   std::vector<std::pair<std::string, std::string>> casos = {
-      {"xyz", "DRELVANO_VETORES=\"xyz\" não é um nível de vetores: use portatil, sse2, ssse3 ou avx2."},
-      {"avx512", "DRELVANO_VETORES=\"avx512\" não é um nível de vetores: use portatil, sse2, ssse3 ou avx2."},
+      {"xyz", "DRELVANO_VETORES=\"xyz\" não é um nível de vetores: use portatil, sse2, ssse3, avx2 ou avx512."},
+      {"avx1024", "DRELVANO_VETORES=\"avx1024\" não é um nível de vetores: use portatil, sse2, ssse3, avx2 ou avx512."},
   };
-  for (Vetores v : {Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2})
+  for (Vetores v : {Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2, Vetores::Avx512})
     if (v > VetoresDoProcessador())
       casos.push_back({NomeDosVetores(v), "DRELVANO_VETORES=\"" + std::string(NomeDosVetores(v)) +
                                               "\": este processador não tem esses vetores (o mais largo que ele tem é " +
@@ -739,7 +739,7 @@ TEST_F(Cli, CadaNivelDeVetoresDaOMesmoResultado) {
           return s;
         };
         const Saida esperada = rodar(std::nullopt);
-        for (Vetores v : {Vetores::Portatil, Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2}) {
+        for (Vetores v : {Vetores::Portatil, Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2, Vetores::Avx512}) {
           if (v > VetoresDoProcessador()) break;
           SCOPED_TRACE(NomeDosVetores(v));
           const Saida s = rodar(NomeDosVetores(v));

@@ -326,11 +326,11 @@ TEST_F(CliWindows, NivelDeVetoresDoAmbiente) {
   Saida s = Rodar(args);
   EXPECT_EQ(s.codigo, 2u);
   EXPECT_EQ(s.out, "");
-  EXPECT_EQ(s.err, "drelvano-cli: DRELVANO_VETORES=\"xyz\" não é um nível de vetores: use portatil, sse2, ssse3 ou avx2.\n");
+  EXPECT_EQ(s.err, "drelvano-cli: DRELVANO_VETORES=\"xyz\" não é um nível de vetores: use portatil, sse2, ssse3, avx2 ou avx512.\n");
   ::SetEnvironmentVariableW(L"DRELVANO_VETORES", nullptr);
   const Saida esperada = Rodar(args);
   EXPECT_EQ(esperada.codigo, 0u);
-  for (Vetores v : {Vetores::Portatil, Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2}) {
+  for (Vetores v : {Vetores::Portatil, Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2, Vetores::Avx512}) {
     if (v > VetoresDoProcessador()) break;
     SCOPED_TRACE(NomeDosVetores(v));
     const std::string nome = NomeDosVetores(v);

@@ -26,7 +26,7 @@ using vetores::NucleosDe;
 // The levels the processor has beyond the portable one.
 std::vector<const Nucleos*> OutrosNiveis() {
   std::vector<const Nucleos*> niveis;
-  for (Vetores v : {Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2})
+  for (Vetores v : {Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2, Vetores::Avx512})
     if (v <= VetoresDoProcessador() && NucleosDe(v) != nullptr) niveis.push_back(NucleosDe(v));
   return niveis;
 }
@@ -124,12 +124,18 @@ struct Decodificado {
   bool operator==(const Decodificado&) const = default;
 };
 
+// The room a piece's caller gives (one unit a byte, and one), and a guard
+// after it that nothing may write.
 Decodificado Decodificar(const Nucleos& nucleos, std::string_view bytes, std::size_t inicio) {
-  std::vector<char16_t> saida(bytes.size() + 64);
+  constexpr char16_t kGuarda = 0xA5A5;
+  const std::size_t sala = bytes.size() - inicio + 1;
+  std::vector<char16_t> saida(sala + 64, kGuarda);
   char16_t* d = saida.data();
   bool exato = true;
   const std::size_t parou = nucleos.decodificarUtf8(reinterpret_cast<const unsigned char*>(bytes.data()),
                                                     bytes.size(), inicio, d, exato);
+  for (std::size_t k = sala; k < saida.size(); ++k)
+    if (saida[k] != kGuarda) ADD_FAILURE() << NomeDosVetores(nucleos.nivel) << " escreveu além da sala: " << k;
   return {parou, std::u16string(saida.data(), d), exato};
 }
 
@@ -141,10 +147,14 @@ struct Codificado {
 };
 
 Codificado Codificar(const Nucleos& nucleos, std::u16string_view texto, std::size_t inicio) {
-  std::vector<char> saida(3 * texto.size() + 64);
+  constexpr char kGuarda = '\x5A';
+  const std::size_t sala = 3 * (texto.size() - inicio) + 3;
+  std::vector<char> saida(sala + 64, kGuarda);
   char* d = saida.data();
   bool exato = true;
   const std::size_t parou = nucleos.codificarUtf8(texto.data(), texto.size(), inicio, d, exato);
+  for (std::size_t k = sala; k < saida.size(); ++k)
+    if (saida[k] != kGuarda) ADD_FAILURE() << NomeDosVetores(nucleos.nivel) << " escreveu além da sala: " << k;
   return {parou, std::string(saida.data(), d), exato};
 }
 
@@ -215,6 +225,77 @@ TEST(Vetores, Utf8EscritoComoNoPortatil) {
         }
       }
     }
+  }
+}
+
+// Every piece at every place of runs long enough for the widest blocks
+// (sixty-four bytes, thirty-two units): ASCII, two-byte, and the mix that
+// enciphered text is. The piece then lies across each 16, 32 and 64 bytes'
+// boundary, and the text is cut inside and just after it.
+TEST(Vetores, Utf8PecaEmCadaLugarComoNoPortatil) {
+  std::string mistura;
+  for (int k = 0; mistura.size() < 300; ++k) {
+    if (k % 3 == 0) mistura += 'a';
+    else mistura += {'\xC2', static_cast<char>(0x80 + k % 0x40)};  // U+0080..U+00BF
+  }
+  const std::string corridas[] = {std::string(300, 'x'), [] {
+                                    std::string s;
+                                    while (s.size() < 300) s += "\xC3\xA7";
+                                    return s;
+                                  }(),
+                                  mistura};
+  const std::vector<std::string> pecas = {
+      "\r", "\n", "\x1A", std::string(1, '\0'), "\xC3", "\xE2\x82", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF0\x9F\x98",
+      "\xC3\r", "\xE2\n\x82", "\x80", "\xBF", "\xC0\xAF", "\xC1\xBF", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+      "\xF5\x80", "\xFF", "\xDF\xBF", "\xC2", "\xC2\xC2\x80"};
+  for (const Nucleos* nivel : OutrosNiveis()) {
+    SCOPED_TRACE(NomeDosVetores(nivel->nivel));
+    int erros = 0;
+    for (const std::string& corrida : corridas)
+      for (const std::string& peca : pecas)
+        for (std::size_t lugar = 0; lugar < 140 && erros < 5; ++lugar) {
+          const std::string texto = corrida.substr(0, lugar) + peca + corrida.substr(lugar);
+          for (std::size_t n : {lugar + 1, lugar + peca.size() - 1, lugar + peca.size(), lugar + peca.size() + 1,
+                                lugar + 64, lugar + 65, lugar + 130, texto.size()}) {
+            const std::string_view bytes(texto.data(), std::min(n, texto.size()));
+            const Decodificado esperado = Decodificar(vetores::kPortatil, bytes, 0);
+            const Decodificado obtido = Decodificar(*nivel, bytes, 0);
+            if (obtido == esperado) continue;
+            ++erros;
+            ADD_FAILURE() << "bytes " << Hex(bytes) << "\nesperado " << esperado.parou << " " << Hex(esperado.unidades)
+                          << esperado.exato << "\nobtido   " << obtido.parou << " " << Hex(obtido.unidades)
+                          << obtido.exato;
+          }
+        }
+  }
+}
+
+TEST(Vetores, Utf8EscritoPecaEmCadaLugarComoNoPortatil) {
+  std::u16string mistura;
+  for (char16_t k = 0; mistura.size() < 200; ++k) mistura += static_cast<char16_t>(k % 3 == 0 ? u'a' : 0x50 + k % 0x60);
+  const std::u16string corridas[] = {std::u16string(200, u'x'), std::u16string(200, u'\u00E7'), mistura};
+  const std::vector<std::u16string> pecas = {
+      u"\r", u"\n", std::u16string(1, u'\0'), u"\u007F", u"\u0080", u"\u07FF", u"\u0800", u"\uFFFF", u"\U0001F600",
+      std::u16string(1, char16_t{0xD83D}), std::u16string(1, char16_t{0xDE00}), u"\uFFFD"};
+  for (const Nucleos* nivel : OutrosNiveis()) {
+    SCOPED_TRACE(NomeDosVetores(nivel->nivel));
+    int erros = 0;
+    for (const std::u16string& corrida : corridas)
+      for (const std::u16string& peca : pecas)
+        for (std::size_t lugar = 0; lugar < 80 && erros < 5; ++lugar) {
+          const std::u16string texto = corrida.substr(0, lugar) + peca + corrida.substr(lugar);
+          for (std::size_t n : {lugar + 1, lugar + peca.size(), lugar + peca.size() + 1, lugar + 32, lugar + 33,
+                                lugar + 70, texto.size()}) {
+            const std::u16string_view unidades(texto.data(), std::min(n, texto.size()));
+            const Codificado esperado = Codificar(vetores::kPortatil, unidades, 0);
+            const Codificado obtido = Codificar(*nivel, unidades, 0);
+            if (obtido == esperado) continue;
+            ++erros;
+            ADD_FAILURE() << "unidades " << Hex(unidades) << "\nesperado " << esperado.parou << " "
+                          << Hex(esperado.bytes) << esperado.exato << "\nobtido   " << obtido.parou << " "
+                          << Hex(obtido.bytes) << obtido.exato;
+          }
+        }
   }
 }
 
@@ -295,16 +376,20 @@ TEST(Vetores, PaginasDeUmByteComoNoPortatil) {
   } restaurar{antes};
   Gerador<std::string> bytes = GeradorDeBytes(5);
   Gerador<std::u16string> unidades = GeradorDeUnidades(6);
-  for (int numero : {1252, 28591, 28605, 1251, 437, 866, 20866}) {
+  // 28598 reads two bytes as one unit: the later does not come back.
+  for (int numero : {1252, 28591, 28605, 1251, 437, 866, 20866, 28598}) {
     SCOPED_TRACE(numero);
     auto pagina = CriarConversor(numero);
     std::vector<std::string> lidos;
     std::vector<std::u16string> escritos;
     for (int k = 0; k < 300; ++k) {
       std::string b = bytes.Gerar(1 + bytes.Sortear(k < 200 ? 60 : 600));
-      // Every byte value, among runs of ASCII and of A0..FF.
+      // Every byte value, among runs of ASCII and of A0..FF; or ASCII and
+      // one high byte, which most often comes back as it was.
+      const auto alto = static_cast<char>(0x80 + bytes.Sortear(128));
       for (char& c : b)
-        if (bytes.Sortear(8) == 0) c = static_cast<char>(bytes.Sortear(256));
+        if (k % 3 == 0) c = bytes.Sortear(4) == 0 ? alto : static_cast<char>(0x20 + bytes.Sortear(0x60));
+        else if (bytes.Sortear(8) == 0) c = static_cast<char>(bytes.Sortear(256));
       lidos.push_back(b);
       escritos.push_back(unidades.Gerar(1 + unidades.Sortear(k < 200 ? 60 : 600)));
     }
@@ -324,7 +409,7 @@ TEST(Vetores, PaginasDeUmByteComoNoPortatil) {
     LimitarVetores(Vetores::Portatil);
     std::vector<Saida> esperadas;
     for (std::size_t k = 0; k < lidos.size(); ++k) esperadas.push_back(converter(k));
-    for (Vetores v : {Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2}) {
+    for (Vetores v : {Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2, Vetores::Avx512}) {
       if (v > VetoresDoProcessador()) break;
       LimitarVetores(v);
       SCOPED_TRACE(NomeDosVetores(v));
@@ -352,12 +437,16 @@ TEST(Vetores, NivelForcadoPeloAmbiente) {
        "DRELVANO_VETORES=\"avx2\": este processador não tem esses vetores (o mais largo que ele tem é ssse3)."},
       {"sse2", Vetores::Portatil, Vetores::Portatil,
        "DRELVANO_VETORES=\"sse2\": este processador não tem esses vetores (o mais largo que ele tem é portatil)."},
+      {"AVX512", Vetores::Avx512, Vetores::Avx512, ""},
+      {"avx2", Vetores::Avx512, Vetores::Avx2, ""},
       {"avx512", Vetores::Avx2, Vetores::Avx2,
-       "DRELVANO_VETORES=\"avx512\" não é um nível de vetores: use portatil, sse2, ssse3 ou avx2."},
+       "DRELVANO_VETORES=\"avx512\": este processador não tem esses vetores (o mais largo que ele tem é avx2)."},
+      {"avx512f", Vetores::Avx512, Vetores::Avx512,
+       "DRELVANO_VETORES=\"avx512f\" não é um nível de vetores: use portatil, sse2, ssse3, avx2 ou avx512."},
       {" sse2", Vetores::Avx2, Vetores::Avx2,
-       "DRELVANO_VETORES=\" sse2\" não é um nível de vetores: use portatil, sse2, ssse3 ou avx2."},
+       "DRELVANO_VETORES=\" sse2\" não é um nível de vetores: use portatil, sse2, ssse3, avx2 ou avx512."},
       {"portátil", Vetores::Avx2, Vetores::Avx2,
-       "DRELVANO_VETORES=\"portátil\" não é um nível de vetores: use portatil, sse2, ssse3 ou avx2."},
+       "DRELVANO_VETORES=\"portátil\" não é um nível de vetores: use portatil, sse2, ssse3, avx2 ou avx512."},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.valor ? caso.valor : "(nenhum)");
@@ -366,7 +455,7 @@ TEST(Vetores, NivelForcadoPeloAmbiente) {
     EXPECT_EQ(escolha.recusa, caso.recusa);
   }
   // Every level the processor has is built, the portable one everywhere.
-  for (Vetores v : {Vetores::Portatil, Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2})
+  for (Vetores v : {Vetores::Portatil, Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2, Vetores::Avx512})
     if (v <= VetoresDoProcessador()) {
       ASSERT_NE(NucleosDe(v), nullptr) << NomeDosVetores(v);
       EXPECT_EQ(NucleosDe(v)->nivel, v);

@@ -339,7 +339,7 @@ TEST(Programa, NivelDeVetoresRecusadoNoRelatorioDeErro) {
     ::GetDlgItemTextW(caixa, 0xFFFF, texto, 256);
     EXPECT_EQ(std::wstring_view(titulo), L"drelvano");  // the executable's name
     EXPECT_EQ(std::wstring_view(texto),
-              L"DRELVANO_VETORES=\"xyz\" n\u00E3o \u00E9 um n\u00EDvel de vetores: use portatil, sse2, ssse3 ou avx2.");
+              L"DRELVANO_VETORES=\"xyz\" n\u00E3o \u00E9 um n\u00EDvel de vetores: use portatil, sse2, ssse3, avx2 ou avx512.");
     EXPECT_EQ(JanelaVisivelDoProcesso(pi.dwProcessId), nullptr);
     ::PostMessageW(caixa, WM_COMMAND, IDOK, 0);
   }
