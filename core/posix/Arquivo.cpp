@@ -295,8 +295,11 @@ void PrepararEscrita(int fd, Espera espera, bool existia) {
   if (existia && SoLeitura(st)) LancarErroES(kErroAcessoNegado);
   PermitirEspera(fd, st, false, espera);
   // An empty file is left alone: on ext4 a truncation to nothing makes the
-  // close wait for the new blocks to be allocated and sent to disk.
-  if (S_ISREG(st.st_mode) && st.st_size > 0) CortarEm(fd, 0);
+  // close wait for the new blocks to be allocated and sent to disk. Just
+  // opened, it is written from its start: cut, with no seek.
+  if (S_ISREG(st.st_mode) && st.st_size > 0)
+    while (Sistema().ftruncate(fd, 0) != 0)
+      if (errno != EINTR) LancarErrno(errno);
 }
 
 }  // namespace
