@@ -17,6 +17,10 @@ enum class FluxoDeAvisos { Saida, Erro };
 // GetLastError) of the failure.
 int EscreverAviso(FluxoDeAvisos fluxo, std::string_view utf8);
 
+// At the start of each run: what the standard streams were found to be is
+// forgotten (Windows asks it once per handle; POSIX has nothing to forget).
+void ComecarAvisos();
+
 // At the end: what the standard output meets only when it is closed (the C
 // library's buffer), as the system's code; 0 when nothing. Then whether
 // standard error failed. Windows writes through the handles at once:

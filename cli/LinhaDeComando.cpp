@@ -379,5 +379,6 @@ int Concluir(int codigo) {
 drelvano::Andamento& AndamentoDaLinhaDeComando() { return gAndamento; }
 
 int ExecutarLinhaDeComando(const std::vector<std::u16string>& argumentos, drelvano::FluxosPadrao fluxos) {
+  drelvano::ComecarAvisos();
   return Concluir(Principal(argumentos, fluxos));
 }

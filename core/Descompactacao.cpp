@@ -250,13 +250,14 @@ std::optional<FalhaDeEntrada> Restaurar(Inflador& inflador, const NomeNativo& co
   return falha;
 }
 
-// The entries of the kind the folder lists now, for the progress' whole.
-std::uint64_t ContarCompactados(const fs::path& pasta, std::string_view ls_Comp) {
+// The entries of the kind, in the order the folder lists them: one listing
+// gives both the progress' whole and the entries the pass takes.
+std::vector<NomeNativo> ListarCompactados(const fs::path& pasta, std::string_view ls_Comp) {
+  std::vector<NomeNativo> nomes;
   BuscaNaPasta busca(pasta);
-  std::uint64_t n = 0;
   for (NomeNativo nome; busca.Proxima(nome);)
-    if (EhCompactado(nome, ls_Comp)) ++n;
-  return n;
+    if (EhCompactado(nome, ls_Comp)) nomes.push_back(std::move(nome));
+  return nomes;
 }
 
 // A name for a message: a POSIX name's bytes as a path text, a Windows name
@@ -313,13 +314,6 @@ std::u16string ListaDeFalhas(const std::vector<FalhaDeEntrada>& falhas) {
   return texto;
 }
 
-// The next compacted file of the kind, or false at the end of the search.
-bool ProximoCompactado(BuscaNaPasta& busca, std::string_view ls_Comp, NomeNativo& nome) {
-  while (busca.Proxima(nome))
-    if (EhCompactado(nome, ls_Comp)) return true;
-  return false;
-}
-
 }  // namespace
 
 bool EhCompactado(std::string_view nome, std::string_view ls_Comp) { return EhCompactadoDe(nome, ls_Comp); }
@@ -333,14 +327,12 @@ std::wstring NomeRestaurado(std::wstring_view nome, std::string_view ls_Comp) {
 ResultadoDaPassada RestaurarCompactados(std::string_view ls_Comp, const fs::path& pasta,
                                         const ObservadorDeEntrada& observador, Andamento* andamento) {
   ResultadoDaPassada resultado;
-  // Counted by a listing of its own, so the pass below still takes each
-  // entry once as it comes.
-  const std::uint64_t contadas = andamento ? ContarCompactados(pasta, ls_Comp) : 0;
+  // Listed once, before the first entry: the whole the progress counts to is
+  // the entries the pass takes, and the restored files it makes are never
+  // listed with them.
+  std::vector<NomeNativo> nomes = ListarCompactados(pasta, ls_Comp);
+  const std::uint64_t contadas = nomes.size();
   if (andamento) andamento->Comecar(Andamento::Unidade::Entradas, static_cast<std::int64_t>(contadas));
-  BuscaNaPasta busca(pasta);
-  if (busca.Erro() != 0) return resultado;
-  NomeNativo nome, seguinte;
-  bool tem = ProximoCompactado(busca, ls_Comp, nome);
   Inflador inflador;
   // `pasta / nome` for every plain name: the folder and the separator the
   // path would put between them (none after a trailing separator, nor after
@@ -349,26 +341,22 @@ ResultadoDaPassada RestaurarCompactados(std::string_view ls_Comp, const fs::path
   prefixo.pop_back();
   NomeNativo caminho, caminhoRestaurado;
 
-  while (tem) {
+  for (NomeNativo& nome : nomes) {
     // Between entries only: every restored file so far is whole or told.
     if (andamento && andamento->ParadaPedida())
       throw Interrompido(MensagemDeInterrupcaoDaPassada(ls_Comp, resultado, contadas));
     NomeNativo restaurado = NomeRestaurado(nome, ls_Comp);
-    // The search moves on before this entry is restored.
-    tem = ProximoCompactado(busca, ls_Comp, seguinte);
     caminho.assign(prefixo).append(nome);
     caminhoRestaurado.assign(prefixo).append(restaurado);
     std::optional<FalhaDeEntrada> falha = Restaurar(inflador, caminho, caminhoRestaurado);
     ++resultado.tentadas;
-    // The folder may have grown since it was counted.
-    if (andamento) andamento->Avancar(std::min(resultado.tentadas, contadas));
+    if (andamento) andamento->Avancar(resultado.tentadas);
     if (observador) observador(nome, restaurado, !falha);
     if (falha) {
-      falha->nome = nome;
+      falha->nome = std::move(nome);
       falha->restaurado = std::move(restaurado);
       resultado.falhas.push_back(std::move(*falha));
     }
-    nome.swap(seguinte);
   }
   return resultado;
 }

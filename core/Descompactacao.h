@@ -74,10 +74,12 @@ std::string NomeRestaurado(std::string_view nome, std::string_view ls_Comp);
 std::wstring NomeRestaurado(std::wstring_view nome, std::string_view ls_Comp);
 
 // One pass for kind `ls_Comp` ("1" or "2") over the entries of `pasta`, each
-// taken once in the order the folder lists them. A failed entry (unreadable,
+// taken once in the order the folder lists them, listed once as the pass
+// begins: an entry made during the pass is left for the next one, an entry
+// gone by its turn fails as not found. A failed entry (unreadable,
 // a folder, not a whole zlib stream, a write that does not go through) is no
 // exception, only a failure in the result; the pass goes on with the next
-// one. With `andamento`, the entries are counted first (Unidade::Entradas)
+// one. With `andamento`, the entries listed are the whole (Unidade::Entradas)
 // and each one tried is counted done; a stop asked for there takes effect
 // before the next entry, never inside one: Interrompido, with
 // MensagemDeInterrupcaoDaPassada.

@@ -7,6 +7,8 @@
 
 namespace drelvano {
 
+void ComecarAvisos() {}
+
 int EscreverAviso(FluxoDeAvisos qual, std::string_view utf8) {
   std::FILE* fluxo = qual == FluxoDeAvisos::Saida ? stdout : stderr;
   errno = 0;

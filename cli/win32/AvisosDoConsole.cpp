@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 
 namespace drelvano {
@@ -20,16 +21,49 @@ bool FluxoPresente(HANDLE h) {
   return h != nullptr && h != INVALID_HANDLE_VALUE && ::GetFileType(h) != FILE_TYPE_UNKNOWN;
 }
 
+// What a standard handle is, asked once per handle value and run: under
+// Wine each question is a request to the server, and the restore pass lists
+// a line per entry. A new value is asked again; ComecarAvisos forgets all,
+// for a caller that put other handles in place may have been given a value
+// already seen.
+struct FluxoConhecido {
+  bool conhecido = false;
+  HANDLE h = nullptr;
+  bool presente = false;
+  bool console = false;
+};
+std::mutex gMutexConhecidos;
+FluxoConhecido gConhecidos[2];
+
+FluxoConhecido Conhecer(FluxoDeAvisos qual) {
+  HANDLE h = ::GetStdHandle(qual == FluxoDeAvisos::Saida ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  const std::lock_guard trava(gMutexConhecidos);
+  FluxoConhecido& f = gConhecidos[qual == FluxoDeAvisos::Saida ? 0 : 1];
+  if (!f.conhecido || f.h != h) {
+    DWORD modo = 0;
+    f.h = h;
+    f.presente = FluxoPresente(h);
+    f.console = f.presente && ::GetConsoleMode(h, &modo);
+    f.conhecido = true;
+  }
+  return f;
+}
+
 }  // namespace
 
+void ComecarAvisos() {
+  const std::lock_guard trava(gMutexConhecidos);
+  for (FluxoConhecido& f : gConhecidos) f = FluxoConhecido{};
+}
+
 int EscreverAviso(FluxoDeAvisos qual, std::string_view utf8) {
-  HANDLE h = ::GetStdHandle(qual == FluxoDeAvisos::Saida ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  const FluxoConhecido fluxo = Conhecer(qual);
+  HANDLE h = fluxo.h;
   // A stream the process was started without (a scheduled task, a service,
   // DETACHED_PROCESS with no handles) takes the text and drops it, as a
   // closed descriptor does on POSIX, where /dev/null takes its place.
-  if (!FluxoPresente(h)) return 0;
-  DWORD modo = 0;
-  if (::GetConsoleMode(h, &modo)) {
+  if (!fluxo.presente) return 0;
+  if (fluxo.console) {
     std::wstring unidades;
     if (!utf8.empty()) {
       const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);

@@ -5,6 +5,7 @@
 #include "AberturaDeArquivo.h"
 #include "ChamadasDoSistema.h"
 #include "CodigosDeES.h"
+#include "EInOutError.h"
 #include "FluxosETravas.h"
 #include "SeparadoresDePasta.h"
 #include "TextosDeCaminho.h"
@@ -271,18 +272,71 @@ ArquivoAberto AbrirParaLeitura(const NomeNativo& caminho, Espera espera) {
   return arquivo;
 }
 
-ArquivoAberto CriarParaEscrita(const NomeNativo& caminho, Espera espera) {
+namespace {
+
+bool SoLeitura(const struct stat& st) { return S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0; }
+
+// open(2) with the flags of the program's files, once past EINTR; -1 with
+// errno otherwise.
+int AbrirUmaVez(const std::string& caminho, int flags, Espera espera) {
+  const int semEspera = espera == Espera::Nunca ? O_NONBLOCK : 0;
+  int fd;
+  while ((fd = Sistema().open(caminho.c_str(), flags | O_CLOEXEC | semEspera | O_NOCTTY, 0666)) < 0 && errno == EINTR) {
+  }
+  return fd;
+}
+
+// What an open file for writing still needs once locked: what it is, the
+// read-only check for a file that was there before the open (`existia`),
+// and an existing file's bytes cut off.
+void PrepararEscrita(int fd, Espera espera, bool existia) {
   struct stat st {};
-  if (::stat(caminho.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)
-    LancarErroES(kErroAcessoNegado);
+  if (Sistema().fstat(fd, &st) != 0) LancarErrno(errno);
+  if (existia && SoLeitura(st)) LancarErroES(kErroAcessoNegado);
+  PermitirEspera(fd, st, false, espera);
+  // An empty file is left alone: on ext4 a truncation to nothing makes the
+  // close wait for the new blocks to be allocated and sent to disk. Just
+  // opened, it is written from its start: cut, with no seek.
+  if (S_ISREG(st.st_mode) && st.st_size > 0)
+    while (Sistema().ftruncate(fd, 0) != 0)
+      if (errno != EINTR) LancarErrno(errno);
+}
+
+}  // namespace
+
+ArquivoAberto CriarParaEscrita(const NomeNativo& caminho, Espera espera) {
+  // A name that does not exist yet is made here (O_EXCL): a new empty
+  // regular file, which needs no read-only check, no look at what it is and
+  // no cutting back, only its lock.
+  if (const int novo = AbrirUmaVez(caminho, O_WRONLY | O_CREAT | O_EXCL, espera); novo >= 0) {
+    ArquivoAberto arquivo(novo);
+    Travar(novo, LOCK_EX);
+    return arquivo;
+  }
+  if (errno != EEXIST) LancarErrno(errno, caminho);
+  // Something is there: opened as it is, never made. The read-only check
+  // comes before the lock's refusal, as for a file not yet opened.
+  if (const int fd = AbrirUmaVez(caminho, O_WRONLY, espera); fd >= 0) {
+    ArquivoAberto arquivo(fd);
+    try {
+      Travar(fd, LOCK_EX);
+    } catch (const EInOutError&) {
+      struct stat st {};
+      if (Sistema().fstat(fd, &st) == 0 && SoLeitura(st)) LancarErroES(kErroAcessoNegado);
+      throw;
+    }
+    PrepararEscrita(fd, espera, true);
+    return arquivo;
+  } else if (errno != ENOENT) {
+    LancarErrno(errno, caminho);
+  }
+  // Gone since, or a link to nothing, which the open below makes.
+  struct stat st {};
+  if (::stat(caminho.c_str(), &st) == 0 && SoLeitura(st)) LancarErroES(kErroAcessoNegado);
   ArquivoAberto arquivo = Abrir(caminho, O_WRONLY | O_CREAT, espera);
   const int fd = Fd(arquivo.Descritor());
   Travar(fd, LOCK_EX);
-  if (Sistema().fstat(fd, &st) != 0) LancarErrno(errno);
-  PermitirEspera(fd, st, false, espera);
-  // An empty file is left alone: on ext4 a truncation to nothing makes the
-  // close wait for the new blocks to be allocated and sent to disk.
-  if (S_ISREG(st.st_mode) && st.st_size > 0) CortarEm(arquivo.Descritor(), 0);
+  PrepararEscrita(fd, espera, false);
   return arquivo;
 }
 

@@ -75,49 +75,77 @@ void IdentidadeCurta(HANDLE h, Identidade& i) {
   i.indice = (static_cast<ULONGLONG>(dados.nFileIndexHigh) << 32) | dados.nFileIndexLow;
 }
 
-Identidade IdentidadeDe(HANDLE h) {
-  Identidade i;
-  i.longa = ::GetFileInformationByHandleEx(h, FileIdInfo, &i.id, sizeof i.id) != 0;
+void CompletarCurta(HANDLE h, Identidade& i) {
   IdentidadeCurta(h, i);
-  if (!i.curta) {
-    HANDLE atributos = ::ReOpenFile(h, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
-    if (atributos != INVALID_HANDLE_VALUE) {
-      IdentidadeCurta(atributos, i);
-      ::CloseHandle(atributos);
-    }
+  if (i.curta) return;
+  HANDLE atributos = ::ReOpenFile(h, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+  if (atributos != INVALID_HANDLE_VALUE) {
+    IdentidadeCurta(atributos, i);
+    ::CloseHandle(atributos);
   }
-  return i;
 }
 
 // The share modes among the program's own handles. Between two opens by
 // path the system keeps them; a standard stream was opened by the parent,
 // with an access and a share mode the program does not choose, so every
-// file on disk the program holds is listed here with its identity, and a
-// second one of the same file conflicts as the share modes say: a reader
-// shares with readers only. Against a standard stream a file whose identity
-// cannot be told from the stream's conflicts too: refusing is safe, taking
-// the stream's file for another would let the result empty its input.
-// Between files opened by path the system's own share modes decide.
+// file on disk the program holds is listed here, and a second one of the
+// same file as a stream conflicts as the share modes say: a reader shares
+// with readers only. Against a standard stream a file whose identity cannot
+// be told from the stream's conflicts too: refusing is safe, taking the
+// stream's file for another would let the result empty its input. Between
+// files opened by path the system's own share modes decide: no identity is
+// asked for them.
+//
+// An identity is asked when a comparison first needs it, the long form
+// first and the short one only where the long forms do not decide: under
+// Wine each form is several requests to the server and to the mount
+// manager, and a restore pass holds two files per entry.
 struct Retido {
   HANDLE h;
-  Identidade identidade;
   bool escrita;
   bool fluxo;
+  Identidade identidade{};
+  bool longaPedida = false;
+  bool curtaPedida = false;
 };
 std::mutex gMutexRetidos;
 std::vector<Retido> gRetidos;
 
+void PedirLonga(Retido& r) {
+  if (r.longaPedida) return;
+  r.identidade.longa = ::GetFileInformationByHandleEx(r.h, FileIdInfo, &r.identidade.id, sizeof r.identidade.id) != 0;
+  r.longaPedida = true;
+}
+
+void PedirCurta(Retido& r) {
+  if (r.curtaPedida) return;
+  CompletarCurta(r.h, r.identidade);
+  r.curtaPedida = true;
+}
+
+// Comparar over both forms, each asked only when it is needed. Under
+// gMutexRetidos.
+Comparacao CompararRetidos(Retido& a, Retido& b) {
+  PedirLonga(a);
+  PedirLonga(b);
+  const Comparacao c = Comparar(a.identidade, b.identidade);
+  if (c != Comparacao::Incerto || (a.curtaPedida && b.curtaPedida)) return c;
+  PedirCurta(a);
+  PedirCurta(b);
+  return Comparar(a.identidade, b.identidade);
+}
+
 // False, with nothing listed, when the program already holds the file in a
 // way that `escrita` conflicts with; `fluxo`: `h` is a standard stream.
 bool Reter(HANDLE h, bool escrita, bool fluxo) {
-  const Identidade identidade = IdentidadeDe(h);
+  Retido novo{h, escrita, fluxo};
   const std::lock_guard trava(gMutexRetidos);
-  for (const Retido& r : gRetidos) {
-    if (!escrita && !r.escrita) continue;
-    const Comparacao c = Comparar(r.identidade, identidade);
-    if (c == Comparacao::Mesmo || (c == Comparacao::Incerto && (fluxo || r.fluxo))) return false;
+  for (Retido& r : gRetidos) {
+    if ((!escrita && !r.escrita) || (!fluxo && !r.fluxo)) continue;
+    const Comparacao c = CompararRetidos(r, novo);
+    if (c == Comparacao::Mesmo || c == Comparacao::Incerto) return false;
   }
-  gRetidos.push_back({h, identidade, escrita, fluxo});
+  gRetidos.push_back(novo);
   return true;
 }
 

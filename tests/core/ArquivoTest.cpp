@@ -8,6 +8,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace drelvano {
 namespace {
@@ -110,6 +124,121 @@ TEST_F(Travas, EscritaEsvaziaDepoisDeTravar) {
   escritor.Fechar();
   EXPECT_EQ(Conteudo(), "ab");
 }
+
+
+#ifndef _WIN32
+// Every kind of thing a result's name can already be, each opened the way
+// its kind takes: links, umasks and locks of another process are POSIX's.
+// `preparar` makes it in the folder; what the open gives, and what the name
+// holds after "ab" is written when it opened.
+struct CasoDeEscrita {
+  const char* caso;
+  std::function<void(const std::filesystem::path& p)> preparar;
+  int codigo;
+  std::optional<std::string> depois;  // nothing: no file was written there
+};
+
+// A process of its own that holds `caminho` open with an exclusive lock until
+// the returned end of a pipe is closed; the child is waited for then.
+class OutroProcessoTrava {
+ public:
+  explicit OutroProcessoTrava(const std::filesystem::path& caminho) {
+    int pronto[2], fim[2];
+    if (::pipe(pronto) != 0 || ::pipe(fim) != 0) throw std::runtime_error("pipe");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int fd = ::open(caminho.c_str(), O_RDONLY);
+      char c = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'k' : 'x';
+      (void)!::write(pronto[1], &c, 1);
+      ::close(fim[1]);
+      (void)!::read(fim[0], &c, 1);
+      ::_exit(0);
+    }
+    ::close(pronto[1]);
+    ::close(fim[0]);
+    fim_ = fim[1];
+    char c = 0;
+    const bool ok = ::read(pronto[0], &c, 1) == 1 && c == 'k';
+    ::close(pronto[0]);
+    if (!ok) throw std::runtime_error("the other process took no lock");
+  }
+  ~OutroProcessoTrava() {
+    ::close(fim_);
+    ::waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int fim_ = -1;
+};
+
+class Escrita : public teste::ComPasta, public testing::WithParamInterface<CasoDeEscrita> {};
+
+TEST_P(Escrita, CadaCoisaNoNomeDoResultado) {
+  const CasoDeEscrita& c = GetParam();
+  c.preparar(pasta_);
+  const NomeNativo nome = (pasta_ / "r.txt").native();
+  std::unique_ptr<OutroProcessoTrava> outro;
+  if (std::string_view(c.caso).starts_with("retido"))
+    outro = std::make_unique<OutroProcessoTrava>(pasta_ / "r.txt");
+  const int codigo = CodigoDe([&] {
+    ArquivoAberto a = CriarParaEscrita(nome);
+    a.EscreverTudo("ab", 2);
+    a.Fechar();
+  });
+  outro.reset();
+  EXPECT_EQ(codigo, c.codigo);
+  if (c.depois)
+    EXPECT_EQ(teste::Conteudo(nome), *c.depois);
+  else
+    EXPECT_FALSE(std::filesystem::is_regular_file(nome));
+}
+
+void Com(const std::filesystem::path& p, std::string_view bytes) { teste::Gravar((p / "r.txt").native(), std::string(bytes)); }
+
+void SoLeitura(const std::filesystem::path& p) {
+  std::filesystem::permissions(p / "r.txt", std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+}
+
+const CasoDeEscrita kEscritas[] = {
+    {"novo", [](const std::filesystem::path&) {}, 0, "ab"},
+    {"vazio", [](const std::filesystem::path& p) { Com(p, ""); }, 0, "ab"},
+    {"com_bytes_cortado", [](const std::filesystem::path& p) { Com(p, "antigo e longo"); }, 0, "ab"},
+    // Even for root, who could open it.
+    {"somente_leitura", [](const std::filesystem::path& p) { Com(p, "antigo"); SoLeitura(p); }, 5, "antigo"},
+    {"somente_leitura_vazio", [](const std::filesystem::path& p) { Com(p, ""); SoLeitura(p); }, 5, ""},
+    // Read-only says more than in use, as when nobody held it.
+    {"retido_somente_leitura", [](const std::filesystem::path& p) { Com(p, "antigo"); SoLeitura(p); }, 5, "antigo"},
+    {"retido_por_outro_processo", [](const std::filesystem::path& p) { Com(p, "antigo"); }, 32, "antigo"},
+    {"link_sem_alvo",
+     [](const std::filesystem::path& p) { std::filesystem::create_symlink(p / "alvo", p / "r.txt"); }, 0, "ab"},
+    {"link_para_arquivo",
+     [](const std::filesystem::path& p) {
+       teste::Gravar((p / "alvo").native(), "antigo");
+       std::filesystem::create_symlink(p / "alvo", p / "r.txt");
+     },
+     0, "ab"},
+    {"pasta", [](const std::filesystem::path& p) { std::filesystem::create_directory(p / "r.txt"); }, 5, std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Resultado, Escrita, testing::ValuesIn(kEscritas),
+                         [](const testing::TestParamInfo<CasoDeEscrita>& i) { return std::string(i.param.caso); });
+
+// A file the program makes under a umask that leaves it no write bit is its
+// own new file, not a read-only one found there.
+TEST_F(Travas, NovoSemBitDeEscritaPelaUmaskEEscrito) {
+  const NomeNativo nome = (pasta_ / "novo.txt").native();
+  const mode_t antes = ::umask(0222);
+  const int codigo = CodigoDe([&] {
+    ArquivoAberto a = CriarParaEscrita(nome);
+    a.EscreverTudo("ab", 2);
+    a.Fechar();
+  });
+  ::umask(antes);
+  EXPECT_EQ(codigo, 0);
+  EXPECT_EQ(teste::Conteudo(nome), "ab");
+}
+#endif
 
 }  // namespace
 }  // namespace drelvano

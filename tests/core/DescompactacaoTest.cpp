@@ -1058,5 +1058,81 @@ TEST_F(Descompactar, AndamentoNuncaPassaDoTotalQuandoAPastaCresce) {
   EXPECT_EQ(fotos.back().feitos, kAntes);
 }
 
+// A pass takes what the folder listed as it began: an entry made during it
+// is left for the next pass, an entry gone by its turn fails as not found,
+// with no restored file, and the whole counted is the entries taken.
+TEST_F(Descompactar, APassadaTomaOQueAPastaListavaAoComecar) {
+  for (const char* nome : {"a.COMPACTADO1", "b.COMPACTADO1", "c.COMPACTADO1", "d.COMPACTADO1"})
+    Escrever(Em(nome), Deflate(nome));
+  Andamento andamento;
+  std::vector<std::string> vistos;
+  std::vector<std::int64_t> totais;
+  const ResultadoDaPassada r = RestaurarCompactados(
+      "1", *pasta_,
+      [&](const NomeNativo& n, const NomeNativo&, bool) {
+        vistos.push_back(Utf8DoCaminho(fs::path(n)));
+        totais.push_back(andamento.Agora().total);
+        if (vistos.size() > 1) return;
+        for (const char* nome : {"a.COMPACTADO1", "b.COMPACTADO1", "c.COMPACTADO1", "d.COMPACTADO1"})
+          if (vistos[0] != nome) fs::remove(Em(nome));
+        Escrever(Em("novo.COMPACTADO1"), Deflate("novo"));
+      },
+      &andamento);
+
+  EXPECT_EQ(r.tentadas, 4u);
+  EXPECT_EQ(totais, std::vector<std::int64_t>(4, 4));
+  ASSERT_EQ(r.falhas.size(), 3u);
+  for (const FalhaDeEntrada& f : r.falhas) {
+    EXPECT_EQ(f.motivo, MotivoDaFalha::CompactadoNaoEncontrado);
+    EXPECT_EQ(f.bytes, -1);
+    EXPECT_FALSE(Ler(*pasta_ / f.restaurado));
+  }
+  EXPECT_EQ(std::count(vistos.begin(), vistos.end(), "novo.COMPACTADO1"), 0);
+  EXPECT_FALSE(Ler(Em("novo_1.txt")));
+  // The next pass finds it.
+  entradas_.clear();
+  EXPECT_TRUE(Passar("1"));
+  EXPECT_EQ(entradas_.size(), 2u);
+  EXPECT_EQ(Ler(Em("novo_1.txt")), "novo");
+}
+
+// The second kind is listed after the first kind's box: what was put in the
+// folder while it was up is restored.
+TEST_F(Descompactar, OSegundoTipoVeOQueChegouDuranteACaixaDoPrimeiro) {
+  Escrever(Em("a.COMPACTADO1"), Deflate("um"));
+  Escrever(Em("b.COMPACTADO2"), Deflate("dois"));
+  struct AvisosQueTrazemUmArquivo : AvisosGravados {
+    explicit AvisosQueTrazemUmArquivo(fs::path p) : novo(std::move(p)) {}
+    void MostrarInformacao(const std::u16string& t) override {
+      if (registros.empty()) Escrever(novo, Deflate("chegou"));
+      AvisosGravados::MostrarInformacao(t);
+    }
+    fs::path novo;
+  } avisos(Em("c.COMPACTADO2"));
+
+  DescompactarTudo(*pasta_, avisos, Observador());
+
+  EXPECT_EQ(avisos.registros, (std::vector{kCaixa, kCaixa}));
+  EXPECT_EQ(Ler(Em("c_2.txt")), "chegou");
+  EXPECT_EQ(Ler(Em("b_2.txt")), "dois");
+}
+
+// Every entry of the first kind comes before any of the second, each kind in
+// the order the folder lists it, whatever the names.
+TEST_F(Descompactar, OrdemDasEntradasEntreOsTipos) {
+  for (const char* nome : {"z.COMPACTADO2", "a.COMPACTADO1", "m.compactado2", "b.CompActado1", "c.COMPACTADO2",
+                           "y.COMPACTADO1"})
+    Escrever(Em(nome), Deflate(nome));
+  std::vector<std::string> esperados = Listagem(*pasta_, "1");
+  for (const std::string& n : Listagem(*pasta_, "2")) esperados.push_back(n);
+  AvisosGravados avisos;
+
+  DescompactarTudo(*pasta_, avisos, Observador());
+
+  std::vector<std::string> vistos;
+  for (const Entrada& e : entradas_) vistos.push_back(e.nome);
+  EXPECT_EQ(vistos, esperados);
+}
+
 }  // namespace
 }  // namespace drelvano
