@@ -43,7 +43,7 @@ struct Nucleos {
                                    const bool* reversivel, bool latin1, bool& exato);
   // Units from t[0] that are their own bytes in such a page, written at d;
   // returns how many, perhaps fewer than there are (the caller goes on by
-  // the page's table).
+  // the page's table). May write up to n bytes at d whatever it returns.
   std::size_t (*codificarPagina)(const char16_t* t, std::size_t n, char* d, bool latin1);
 
   // The first LF, CR or Ctrl-Z in [p, fim), or fim.

@@ -20,7 +20,9 @@ Vetores Perguntar() {
   __builtin_cpu_init();
   // The run-time library counts AVX-512 in only where the system saves its
   // registers too (XCR0's opmask and upper ZMM bits), as it does AVX's.
-  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+  // AVX2 too: the unit is built with -mavx512f, which lets the compiler use
+  // AVX2's instructions, and a virtual machine may show one without the other.
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
       __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
       __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
       __builtin_cpu_supports("bmi2"))
