@@ -11,8 +11,6 @@
 namespace drelvano {
 namespace {
 
-constexpr Vetores kNiveis[] = {Vetores::Portatil, Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2, Vetores::Avx512};
-
 Vetores Perguntar() {
 #if defined(DRELVANO_VETORES_X86)
   // Perhaps before the run-time library has looked at the processor itself:
@@ -76,7 +74,7 @@ EscolhaDosVetores EscolherVetores(const char* valor, Vetores doProcessador) {
   if (valor == nullptr || *valor == '\0') return {doProcessador, {}};
   const std::string_view nome(valor);
   const std::string citado = "DRELVANO_VETORES=\"" + std::string(nome) + "\"";
-  for (Vetores nivel : kNiveis) {
+  for (Vetores nivel : kTodosOsVetores) {
     if (!MesmoNome(nome, NomeDosVetores(nivel))) continue;
     if (nivel > doProcessador)
       return {doProcessador, citado + ": este processador não tem esses vetores (o mais largo que ele tem é " +

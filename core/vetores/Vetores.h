@@ -13,6 +13,11 @@ namespace drelvano {
 
 enum class Vetores { Portatil, Sse2, Ssse3, Avx2, Avx512 };
 
+// Every level, the narrowest first: the one list the choice and the tests
+// that hold the levels side by side go through.
+inline constexpr Vetores kTodosOsVetores[] = {Vetores::Portatil, Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2,
+                                              Vetores::Avx512};
+
 // "portatil", "sse2", "ssse3", "avx2", "avx512": the names DRELVANO_VETORES takes.
 const char* NomeDosVetores(Vetores nivel);
 

@@ -26,6 +26,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -681,7 +682,7 @@ TEST_F(Cli, NivelDeVetoresRecusado) {
       {"xyz", "DRELVANO_VETORES=\"xyz\" não é um nível de vetores: use portatil, sse2, ssse3, avx2 ou avx512."},
       {"avx1024", "DRELVANO_VETORES=\"avx1024\" não é um nível de vetores: use portatil, sse2, ssse3, avx2 ou avx512."},
   };
-  for (Vetores v : {Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2, Vetores::Avx512})
+  for (Vetores v : std::span(kTodosOsVetores).subspan(1))
     if (v > VetoresDoProcessador())
       casos.push_back({NomeDosVetores(v), "DRELVANO_VETORES=\"" + std::string(NomeDosVetores(v)) +
                                               "\": este processador não tem esses vetores (o mais largo que ele tem é " +
@@ -739,7 +740,7 @@ TEST_F(Cli, CadaNivelDeVetoresDaOMesmoResultado) {
           return s;
         };
         const Saida esperada = rodar(std::nullopt);
-        for (Vetores v : {Vetores::Portatil, Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2, Vetores::Avx512}) {
+        for (Vetores v : kTodosOsVetores) {
           if (v > VetoresDoProcessador()) break;
           SCOPED_TRACE(NomeDosVetores(v));
           const Saida s = rodar(NomeDosVetores(v));

@@ -330,7 +330,7 @@ TEST_F(CliWindows, NivelDeVetoresDoAmbiente) {
   ::SetEnvironmentVariableW(L"DRELVANO_VETORES", nullptr);
   const Saida esperada = Rodar(args);
   EXPECT_EQ(esperada.codigo, 0u);
-  for (Vetores v : {Vetores::Portatil, Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2, Vetores::Avx512}) {
+  for (Vetores v : kTodosOsVetores) {
     if (v > VetoresDoProcessador()) break;
     SCOPED_TRACE(NomeDosVetores(v));
     const std::string nome = NomeDosVetores(v);

@@ -264,7 +264,7 @@ TEST_F(Comandos, MuitasLinhasDeUmaVezIgualAUmaAUma) {
     const Vetores antes = VetoresEmUso();
     ~Restaurar() { LimitarVetores(antes); }
   } restaurar;
-  for (Vetores vetores : {Vetores::Portatil, Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2, Vetores::Avx512}) {
+  for (Vetores vetores : kTodosOsVetores) {
     if (vetores > VetoresDoProcessador()) break;
     LimitarVetores(vetores);
     for (const auto& caso : casos) {

@@ -441,7 +441,7 @@ TEST_P(Utf8, TextoPortugues) {
 #endif  // _WIN32
 
 INSTANTIATE_TEST_SUITE_P(Vetores, Utf8,
-                         testing::Values(Vetores::Portatil, Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2, Vetores::Avx512),
+                         testing::ValuesIn(kTodosOsVetores),
                          [](const testing::TestParamInfo<Vetores>& caso) { return NomeDosVetores(caso.param); });
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ using vetores::NucleosDe;
 // The levels the processor has beyond the portable one.
 std::vector<const Nucleos*> OutrosNiveis() {
   std::vector<const Nucleos*> niveis;
-  for (Vetores v : {Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2, Vetores::Avx512})
+  for (Vetores v : std::span(kTodosOsVetores).subspan(1))
     if (v <= VetoresDoProcessador() && NucleosDe(v) != nullptr) niveis.push_back(NucleosDe(v));
   return niveis;
 }
@@ -409,7 +410,7 @@ TEST(Vetores, PaginasDeUmByteComoNoPortatil) {
     LimitarVetores(Vetores::Portatil);
     std::vector<Saida> esperadas;
     for (std::size_t k = 0; k < lidos.size(); ++k) esperadas.push_back(converter(k));
-    for (Vetores v : {Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2, Vetores::Avx512}) {
+    for (Vetores v : std::span(kTodosOsVetores).subspan(1)) {
       if (v > VetoresDoProcessador()) break;
       LimitarVetores(v);
       SCOPED_TRACE(NomeDosVetores(v));
@@ -455,7 +456,7 @@ TEST(Vetores, NivelForcadoPeloAmbiente) {
     EXPECT_EQ(escolha.recusa, caso.recusa);
   }
   // Every level the processor has is built, the portable one everywhere.
-  for (Vetores v : {Vetores::Portatil, Vetores::Sse2, Vetores::Ssse3, Vetores::Avx2, Vetores::Avx512})
+  for (Vetores v : kTodosOsVetores)
     if (v <= VetoresDoProcessador()) {
       ASSERT_NE(NucleosDe(v), nullptr) << NomeDosVetores(v);
       EXPECT_EQ(NucleosDe(v)->nivel, v);
