@@ -19,14 +19,7 @@ namespace avx512 {
 
 // The narrower runs, for the last bytes or units of a piece, where the wide
 // loops below do not fit.
-struct Runs {
-  static std::size_t DecodificarAteDoisBytes(const unsigned char* s, std::size_t n, char16_t*& d) {
-    return ssse3::DecodificarAteDoisBytes(s, n, d);
-  }
-  static std::size_t CodificarAteDoisBytes(const char16_t* t, std::size_t n, char*& d) {
-    return ssse3::CodificarAteDoisBytes(t, n, d);
-  }
-};
+using ssse3::Runs;
 
 inline __m512i Carregar(const void* p) { return _mm512_loadu_si512(p); }
 inline void Guardar(void* p, __m512i x) { _mm512_storeu_si512(p, x); }
@@ -147,23 +140,12 @@ std::size_t CodificarUtf8Em(const char16_t* t, std::size_t n, std::size_t i, cha
   return vetores::CodificarUtf8Em<Runs>(t, n, i, d, exato);
 }
 
-// Local copies, as in Sse2.h.
 std::size_t DecodificarUtf8(const unsigned char* s, std::size_t n, std::size_t i, char16_t*& destino, bool& exato) {
-  char16_t* d = destino;
-  bool e = exato;
-  i = DecodificarUtf8Em(s, n, i, d, e);
-  destino = d;
-  exato = e;
-  return i;
+  return EmCopiasLocais<DecodificarUtf8Em>(s, n, i, destino, exato);
 }
 
 std::size_t CodificarUtf8(const char16_t* t, std::size_t n, std::size_t i, char*& destino, bool& exato) {
-  char* d = destino;
-  bool e = exato;
-  i = CodificarUtf8Em(t, n, i, d, e);
-  destino = d;
-  exato = e;
-  return i;
+  return EmCopiasLocais<CodificarUtf8Em>(t, n, i, destino, exato);
 }
 
 // ---------------------------------------------------------------------------

@@ -259,25 +259,26 @@ std::size_t CodificarUtf8Em(const char16_t* t, std::size_t n, std::size_t i, cha
 
 // The entries of the table work on local copies: a vector store may alias
 // anything, the caller's pointer too for all the compiler knows, which it
-// would then write back and read again at every block.
-template <class Runs>
-std::size_t DecodificarUtf8(const unsigned char* s, std::size_t n, std::size_t i, char16_t*& destino, bool& exato) {
-  char16_t* d = destino;
+// would then write back and read again at every block. `Laco` is one of the
+// loops above, or a level's own of the same shape.
+template <auto Laco, class Entrada, class Saida>
+std::size_t EmCopiasLocais(const Entrada* s, std::size_t n, std::size_t i, Saida*& destino, bool& exato) {
+  Saida* d = destino;
   bool e = exato;
-  i = DecodificarUtf8Em<Runs>(s, n, i, d, e);
+  i = Laco(s, n, i, d, e);
   destino = d;
   exato = e;
   return i;
 }
 
 template <class Runs>
+std::size_t DecodificarUtf8(const unsigned char* s, std::size_t n, std::size_t i, char16_t*& destino, bool& exato) {
+  return EmCopiasLocais<DecodificarUtf8Em<Runs>>(s, n, i, destino, exato);
+}
+
+template <class Runs>
 std::size_t CodificarUtf8(const char16_t* t, std::size_t n, std::size_t i, char*& destino, bool& exato) {
-  char* d = destino;
-  bool e = exato;
-  i = CodificarUtf8Em<Runs>(t, n, i, d, e);
-  destino = d;
-  exato = e;
-  return i;
+  return EmCopiasLocais<CodificarUtf8Em<Runs>>(t, n, i, destino, exato);
 }
 
 // ---------------------------------------------------------------------------

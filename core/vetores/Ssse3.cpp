@@ -125,19 +125,6 @@ std::size_t CodificarAteDoisBytes(const char16_t* t, std::size_t n, char*& d) {
 
 }  // namespace ssse3
 
-namespace {
-
-struct Runs {
-  static std::size_t DecodificarAteDoisBytes(const unsigned char* s, std::size_t n, char16_t*& d) {
-    return ssse3::DecodificarAteDoisBytes(s, n, d);
-  }
-  static std::size_t CodificarAteDoisBytes(const char16_t* t, std::size_t n, char*& d) {
-    return ssse3::CodificarAteDoisBytes(t, n, d);
-  }
-};
-
-}  // namespace
-
-extern const Nucleos kSsse3 = NucleosSse2<Runs, Linhas<Sentido::Cifrar>, Linhas<Sentido::Decifrar>>(Vetores::Ssse3);
+extern const Nucleos kSsse3 = NucleosSse2<ssse3::Runs, Linhas<Sentido::Cifrar>, Linhas<Sentido::Decifrar>>(Vetores::Ssse3);
 
 }  // namespace drelvano::vetores

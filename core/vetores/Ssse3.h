@@ -34,4 +34,18 @@ std::size_t DecodificarAteDoisBytes(const unsigned char* s, std::size_t n, char1
 // sixteen) and returns the units taken.
 std::size_t CodificarAteDoisBytes(const char16_t* t, std::size_t n, char*& d);
 
+namespace {
+// The two as the `Runs` Sse2.h's loops take: the SSSE3 level's, and the
+// AVX-512 level's for the last bytes of a piece. Internal linkage, as in
+// Sse2.h: each unit keeps the copy built with its own instruction set.
+struct Runs {
+  static std::size_t DecodificarAteDoisBytes(const unsigned char* s, std::size_t n, char16_t*& d) {
+    return ssse3::DecodificarAteDoisBytes(s, n, d);
+  }
+  static std::size_t CodificarAteDoisBytes(const char16_t* t, std::size_t n, char*& d) {
+    return ssse3::CodificarAteDoisBytes(t, n, d);
+  }
+};
+}  // namespace
+
 }  // namespace drelvano::vetores::ssse3
