@@ -110,14 +110,28 @@ bool TemEscritor(int fd) {
 #endif
 }
 
+// open(2) with the flags of the program's files, once past EINTR; -1 with
+// errno otherwise.
+int AbrirUmaVez(const std::string& caminho, int flags, Espera espera) {
+  const int semEspera = espera == Espera::Nunca ? O_NONBLOCK : 0;
+  int fd;
+  while ((fd = Sistema().open(caminho.c_str(), flags | O_CLOEXEC | semEspera | O_NOCTTY, 0666)) < 0 && errno == EINTR) {
+  }
+  return fd;
+}
+
 // Opens as `espera` says. Not waiting, a FIFO or device without a reader
 // fails to open for writing (ENXIO, 21); the rest is PermitirEspera's.
 ArquivoAberto Abrir(const std::string& caminho, int flags, Espera espera) {
-  const int semEspera = espera == Espera::Nunca ? O_NONBLOCK : 0;
-  int fd;
-  while ((fd = Sistema().open(caminho.c_str(), flags | O_CLOEXEC | semEspera | O_NOCTTY, 0666)) < 0)
-    if (errno != EINTR) LancarErrno(errno, caminho);
+  const int fd = AbrirUmaVez(caminho, flags, espera);
+  if (fd < 0) LancarErrno(errno, caminho);
   return ArquivoAberto(fd);
+}
+
+// ftruncate(2) past EINTR.
+void Truncar(int fd, off_t tamanho) {
+  while (Sistema().ftruncate(fd, tamanho) != 0)
+    if (errno != EINTR) LancarErrno(errno);
 }
 
 // Once open without waiting, reads and writes wait as usual: a pipe with a
@@ -256,8 +270,7 @@ std::int64_t TamanhoAgora(Identificador identificador) {
 
 void CortarEm(Identificador identificador, std::int64_t posicao) {
   const int fd = Fd(identificador);
-  while (Sistema().ftruncate(fd, static_cast<off_t>(posicao)) != 0)
-    if (errno != EINTR) LancarErrno(errno);
+  Truncar(fd, static_cast<off_t>(posicao));
   if (::lseek(fd, static_cast<off_t>(posicao), SEEK_SET) < 0) LancarErrno(errno);
 }
 
@@ -276,16 +289,6 @@ namespace {
 
 bool SoLeitura(const struct stat& st) { return S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0; }
 
-// open(2) with the flags of the program's files, once past EINTR; -1 with
-// errno otherwise.
-int AbrirUmaVez(const std::string& caminho, int flags, Espera espera) {
-  const int semEspera = espera == Espera::Nunca ? O_NONBLOCK : 0;
-  int fd;
-  while ((fd = Sistema().open(caminho.c_str(), flags | O_CLOEXEC | semEspera | O_NOCTTY, 0666)) < 0 && errno == EINTR) {
-  }
-  return fd;
-}
-
 // What an open file for writing still needs once locked: what it is, the
 // read-only check for a file that was there before the open (`existia`),
 // and an existing file's bytes cut off.
@@ -297,9 +300,7 @@ void PrepararEscrita(int fd, Espera espera, bool existia) {
   // An empty file is left alone: on ext4 a truncation to nothing makes the
   // close wait for the new blocks to be allocated and sent to disk. Just
   // opened, it is written from its start: cut, with no seek.
-  if (S_ISREG(st.st_mode) && st.st_size > 0)
-    while (Sistema().ftruncate(fd, 0) != 0)
-      if (errno != EINTR) LancarErrno(errno);
+  if (S_ISREG(st.st_mode) && st.st_size > 0) Truncar(fd, 0);
 }
 
 }  // namespace
